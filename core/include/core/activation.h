@@ -1,0 +1,48 @@
+// The per-thread activation stack: which functions, methods and blocks are running and the line
+// each is executing. Calls made through the core push and pop it; a C++ function that wants to
+// appear in call stacks opens an Activation at its start.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "core/api.h"
+
+namespace core {
+
+struct ClassRep;
+
+struct Frame {
+  std::string_view name;         // must outlive the frame: a literal or an interned name
+  std::uint32_t line = 0;        // the line the activation is executing
+  const ClassRep* cls = nullptr; // class whose method runs (visibility of members)
+};
+
+class CORE_API Activation {
+ public:
+  // `name` must outlive the activation (a string literal or an interned name).
+  explicit Activation(std::string_view name, const ClassRep* cls = nullptr,
+                      std::source_location loc = std::source_location::current());
+  ~Activation();
+  Activation(const Activation&) = delete;
+  Activation& operator=(const Activation&) = delete;
+};
+
+// Records the line the running activation is executing (done by every send and call).
+CORE_API void setLine(std::uint32_t line) noexcept;
+inline void here(std::source_location loc = std::source_location::current()) noexcept {
+  setLine(loc.line());
+}
+
+// Name and line of the n-th activation above the current one (0: the current one);
+// "" and 0 beyond the outermost.
+CORE_API std::string PROCNAME(int n = 0);
+CORE_API std::uint32_t PROCLINE(int n = 0);
+// Number of activations on this thread's stack.
+CORE_API int activationDepth() noexcept;
+// The class of the method the current activation runs, null outside methods.
+CORE_API const ClassRep* currentClass() noexcept;
+
+}  // namespace core

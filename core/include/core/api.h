@@ -1,0 +1,11 @@
+// Export macro shared by every library of the family: symbols are hidden by default and only
+// what carries one of these macros is part of a library's interface.
+#pragma once
+
+#define CORE_EXPORT __attribute__((visibility("default")))
+
+#ifdef CORE_BUILDING
+#define CORE_API CORE_EXPORT
+#else
+#define CORE_API CORE_EXPORT
+#endif

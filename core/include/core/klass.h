@@ -1,0 +1,85 @@
+// Classes, their registration and their instances.
+//
+// A class is defined once per process by its class function:
+//
+//   core::Value ARRAYLIST() {
+//     return core::defineClass("ArrayList", [](core::ClassBuilder& c) {
+//       c.var("aList", core::Vis::Protected);
+//       c.method("init", [](core::Object& self, core::Args&) { ...; return core::Value(self); });
+//       c.method("count", countFn, core::Sync);
+//     });
+//   }
+//
+// The definer runs under the process-wide, re-entrant class lock the first time only; later
+// calls return the registered class object. INITCLASS is sent once when the class is created.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+
+namespace core {
+
+// Visibility of members and methods. ReadOnly: exported for reading, assignable only by
+// methods of the declaring class and its subclasses.
+enum class Vis : std::uint8_t { Hidden, Protected, Exported, ReadOnly };
+
+enum MethodFlag : unsigned {
+  Plain = 0,
+  Sync = 1u << 0,         // runs under the receiver's re-entrant lock
+  ClassMethod = 1u << 1,  // runs with the class object as receiver
+  Access = 1u << 2,       // a read of the member name calls the method without arguments
+  Assign = 1u << 3,       // an assignment calls the method with the new value
+};
+
+// A method body: the receiver (an instance, or the class object for class methods) and the
+// argument cells.
+using MethodFn = std::function<Value(Object& self, Args& args)>;
+
+class CORE_API ClassBuilder {
+ public:
+  // Superclasses, in declaration order; pass what their class functions return.
+  ClassBuilder& superclass(const Value& classObject);
+  ClassBuilder& var(std::string_view name, Vis vis = Vis::Exported);
+  ClassBuilder& method(std::string_view name, MethodFn fn, unsigned flags = Plain,
+                       Vis vis = Vis::Exported);
+  ClassBuilder& classMethod(std::string_view name, MethodFn fn, Vis vis = Vis::Exported) {
+    return method(name, std::move(fn), flags(ClassMethod), vis);
+  }
+  // A property backed by one method that tells a read (no argument) from a write (one).
+  ClassBuilder& property(std::string_view name, MethodFn fn, bool assignable = true,
+                         Vis vis = Vis::Exported) {
+    return method(name, std::move(fn), Access | (assignable ? Assign : 0u), vis);
+  }
+  // A property backed by a block that receives the object and, on a write, the new value.
+  ClassBuilder& property(std::string_view name, Block block, bool assignable = true,
+                         Vis vis = Vis::Exported);
+
+  explicit ClassBuilder(ClassRep* cls) : cls_(cls) {}
+
+ private:
+  static unsigned flags(unsigned f) { return f; }
+  ClassRep* cls_;
+};
+
+// Finds or defines and registers a class. Returns its class object.
+CORE_API Value defineClass(std::string_view name,
+                           const std::function<void(ClassBuilder&)>& define);
+// The registered class object of that name, NIL when none.
+CORE_API Value CLASSOBJECT(std::string_view name);
+// Whether the object answers a method of that name; false for anything but an object.
+CORE_API bool ISMETHOD(const Value& obj, std::string_view name);
+// The value core's open record class: any member may be assigned and read back.
+CORE_API Value DATAOBJECT();
+// The error class; its instances are the ErrorObjects raised by the core.
+CORE_API Value ERRORCLASS();
+
+// Creates an instance of a class object: sends it new with the arguments.
+template <class... A>
+Value newObject(const Value& classObject, A&&... args) {
+  return classObject.send("new", std::forward<A>(args)...);
+}
+
+}  // namespace core
