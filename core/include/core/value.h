@@ -40,6 +40,7 @@ namespace detail {
 // million deep never recurses.
 struct CORE_API Counted {
   std::atomic<std::uint32_t> refs{1};
+  Counted* nextDead = nullptr;  // link of the drain queue
   Counted() = default;
   Counted(const Counted&) = delete;
   Counted& operator=(const Counted&) = delete;
@@ -59,6 +60,7 @@ struct ArrayRep;
 struct BlockRep;
 struct ObjectRep;
 struct SymbolRep;
+struct Access;  // the core's own access to representations
 
 }  // namespace detail
 
@@ -226,8 +228,8 @@ static_assert(sizeof(Value) <= 16, "Value must stay within 16 bytes");
 // Exact equality (==): same kind, strings byte for byte, numerics by value, identity for
 // arrays, blocks and objects.
 CORE_API bool exactEquals(const Value& a, const Value& b) noexcept;
-// Plain equality (=): as exact, except that a string equals another whose start it is
-// ("abc" = "ab" is true), as the runtime's non-exact comparison does.
+// Plain equality (=): agrees with exact equality for every kind; strings of different lengths
+// are unequal (no prefix matching), so a scan by value never finds "abc" when asked for "ab".
 CORE_API bool plainEquals(const Value& a, const Value& b) noexcept;
 inline bool operator==(const Value& a, const Value& b) noexcept { return exactEquals(a, b); }
 // Order comparison of two numerics, dates or strings (byte order); other pairs raise.
@@ -287,6 +289,7 @@ class CORE_API Array {
 
  private:
   friend class Value;
+  friend struct detail::Access;
   explicit Array(detail::ArrayRep* rep) noexcept : rep_(rep) {}
   detail::Counted* asCounted() const noexcept;
   detail::ArrayRep* rep_;
@@ -318,7 +321,7 @@ class CORE_API Args {
 };
 
 namespace detail {
-inline Value* cellFor(Value& store, Ref r) noexcept { return r.cell; }
+inline Value* cellFor(Value&, Ref r) noexcept { return r.cell; }
 template <class T>
 inline Value* cellFor(Value& store, T&& v) {
   store = Value(std::forward<T>(v));
@@ -347,8 +350,7 @@ class CORE_API ArgList {
   Args& args();
 
  private:
-  std::vector<Value> own_;
-  std::vector<std::size_t> ownIndex_;
+  std::deque<Value> own_;  // a deque keeps the cells' addresses stable while it grows
   std::vector<Value*> cells_;
   std::unique_ptr<Args> args_;
 };
@@ -383,6 +385,7 @@ class CORE_API Block {
 
  private:
   friend class Value;
+  friend struct detail::Access;
   explicit Block(detail::BlockRep* rep) noexcept : rep_(rep) {}
   detail::Counted* asCounted() const noexcept;
   detail::BlockRep* rep_;
@@ -439,7 +442,7 @@ class CORE_API Object {
 
  private:
   friend class Value;
-  friend struct ClassRep;
+  friend struct detail::Access;
   friend class SuperPart;
   explicit Object(detail::ObjectRep* rep) noexcept : rep_(rep) {}
   detail::Counted* asCounted() const noexcept;

@@ -1,0 +1,37 @@
+// Argument cells.
+#include "core/error.h"
+#include "core/value.h"
+
+namespace core {
+
+Value& Args::operator[](int n) {
+  if (has(n)) return *cells_[n - 1];
+  if (n < 1) raise(GenCode::Bound, "Parameter position out of range", "PVALUE", {Value(n)});
+  // A parameter the caller did not pass: a cell of the callee's own, assignable like any other.
+  if (!spare_) spare_ = std::make_unique<std::deque<Value>>();
+  auto index = static_cast<std::size_t>(n - count_ - 1);
+  while (spare_->size() <= index) spare_->emplace_back();
+  return (*spare_)[index];
+}
+
+ArgList::ArgList(std::vector<Value> values) {
+  for (Value& v : values) add(std::move(v));
+}
+
+void ArgList::add(Value v) {
+  own_.push_back(std::move(v));
+  cells_.push_back(&own_.back());
+  args_.reset();
+}
+
+void ArgList::addRef(Value& cell) {
+  cells_.push_back(&cell);
+  args_.reset();
+}
+
+Args& ArgList::args() {
+  if (!args_) args_ = std::make_unique<Args>(cells_.data(), static_cast<int>(cells_.size()));
+  return *args_;
+}
+
+}  // namespace core

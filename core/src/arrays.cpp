@@ -1,0 +1,222 @@
+// The runtime's array functions.
+#include "core/arrays.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/error.h"
+#include "core/functions.h"
+#include "internal.h"
+
+namespace core {
+
+namespace {
+
+Array arrayArg(const Value& a, const char* op) {
+  if (!a.isArray()) raise(GenCode::Argument, "Array required", op, {a});
+  return a.array();
+}
+
+std::int64_t intArg(const Value& n, const char* op) {
+  if (!n.isNumeric()) raise(GenCode::Argument, "Numeric required", op, {n});
+  return n.toInt();
+}
+
+// Position n of an array of length len, which must lie in 1 .. len + extra.
+std::size_t position(const Value& n, std::size_t len, std::size_t extra, const char* op,
+                     const Value& a) {
+  std::int64_t p = intArg(n, op);
+  if (p < 1 || static_cast<std::uint64_t>(p) > len + extra) {
+    raise(GenCode::Bound, "Array access out of bounds", op, {a, n});
+  }
+  return static_cast<std::size_t>(p - 1);
+}
+
+// The 0-based range [first, last) named by nStart/nCount, clamped to the array.
+struct Range {
+  std::size_t first, last;
+};
+Range range(const Value& nStart, const Value& nCount, std::size_t len, const char* op) {
+  std::int64_t start = nStart.isNil() ? 1 : intArg(nStart, op);
+  if (start < 1) start = 1;
+  std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(start - 1), len);
+  std::size_t last = len;
+  if (!nCount.isNil()) {
+    std::int64_t count = intArg(nCount, op);
+    last = count <= 0 ? first : first + std::min<std::size_t>(static_cast<std::size_t>(count), len - first);
+  }
+  return {first, last};
+}
+
+// Stable bottom-up merge sort. Unlike the standard algorithms it stays within bounds whatever
+// the comparison answers, so a caller's block that is not a strict ordering cannot corrupt it.
+template <class Less>
+void mergeSort(std::vector<Value>& v, Less less) {
+  std::vector<Value> buffer(v.size());
+  for (std::size_t width = 1; width < v.size(); width *= 2) {
+    for (std::size_t lo = 0; lo < v.size(); lo += 2 * width) {
+      std::size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+      std::size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) buffer[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+      while (i < mid) buffer[k++] = v[i++];
+      while (j < hi) buffer[k++] = v[j++];
+    }
+    v.swap(buffer);
+  }
+}
+
+}  // namespace
+
+Value ARRAY(const Value& n) {
+  std::int64_t size = intArg(n, "ARRAY");
+  if (size < 0 || size > (std::int64_t{1} << 32)) {
+    raise(GenCode::Bound, "Array size out of range", "ARRAY", {n});
+  }
+  return Value(Array::ofSize(static_cast<std::size_t>(size)));
+}
+
+Value AADD(const Value& a, const Value& x, const Value& nPos) {
+  Array arr = arrayArg(a, "AADD");
+  auto& items = arr.items();
+  if (nPos.isNil()) {
+    items.push_back(x);
+  } else {
+    std::size_t at = position(nPos, items.size(), 1, "AADD", a);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), x);
+  }
+  return x;
+}
+
+Value ADEL(const Value& a, const Value& n) {
+  Array arr = arrayArg(a, "ADEL");
+  auto& items = arr.items();
+  std::size_t at = position(n, items.size(), 0, "ADEL", a);
+  std::move(items.begin() + static_cast<std::ptrdiff_t>(at) + 1, items.end(),
+            items.begin() + static_cast<std::ptrdiff_t>(at));
+  items.back() = Value();
+  return a;
+}
+
+Value AINS(const Value& a, const Value& n, const Value& x) {
+  Array arr = arrayArg(a, "AINS");
+  auto& items = arr.items();
+  std::size_t at = position(n, items.size(), 0, "AINS", a);
+  std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(at), items.end() - 1, items.end());
+  items[at] = x;
+  return a;
+}
+
+Value AREMOVE(const Value& a, const Value& n, const Value& nCount) {
+  Array arr = arrayArg(a, "AREMOVE");
+  auto& items = arr.items();
+  std::size_t at = position(n, items.size(), 0, "AREMOVE", a);
+  std::int64_t count = nCount.isNil() ? 1 : intArg(nCount, "AREMOVE");
+  if (count < 0 || static_cast<std::uint64_t>(count) > items.size() - at) {
+    raise(GenCode::Bound, "Array access out of bounds", "AREMOVE", {a, n, nCount});
+  }
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(at),
+              items.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(count)));
+  return a;
+}
+
+Value ASIZE(const Value& a, const Value& n) {
+  Array arr = arrayArg(a, "ASIZE");
+  std::int64_t size = intArg(n, "ASIZE");
+  if (size < 0 || size > (std::int64_t{1} << 32)) {
+    raise(GenCode::Bound, "Array size out of range", "ASIZE", {a, n});
+  }
+  arr.items().resize(static_cast<std::size_t>(size));
+  return a;
+}
+
+Value ATAIL(const Value& a) {
+  Array arr = arrayArg(a, "ATAIL");
+  return arr.empty() ? Value() : arr.items().back();
+}
+
+Value AFILL(const Value& a, const Value& x, const Value& nStart, const Value& nCount) {
+  Array arr = arrayArg(a, "AFILL");
+  Range r = range(nStart, nCount, arr.size(), "AFILL");
+  std::fill(arr.items().begin() + static_cast<std::ptrdiff_t>(r.first),
+            arr.items().begin() + static_cast<std::ptrdiff_t>(r.last), x);
+  return a;
+}
+
+Value ACLONE(const Value& a) {
+  Array source = arrayArg(a, "ACLONE");
+  // Iterative copy: each pending entry names a fresh array whose nested arrays still point at
+  // their sources. Arrays that occur more than once are copied once, so shared structure and
+  // cycles are kept instead of looping.
+  Array result(source.items());
+  std::vector<Array> pending{result};
+  std::unordered_map<const void*, Array> copies{{a.identity(), result}};
+  while (!pending.empty()) {
+    Array copy = std::move(pending.back());
+    pending.pop_back();
+    for (Value& v : copy.items()) {
+      if (!v.isArray()) continue;
+      auto [it, fresh] = copies.try_emplace(v.identity(), Array());
+      if (fresh) {
+        it->second = Array(v.array().items());
+        pending.push_back(it->second);
+      }
+      v = Value(it->second);
+    }
+  }
+  return Value(result);
+}
+
+Value ASCAN(const Value& a, const Value& x, const Value& nStart, const Value& nCount) {
+  Array arr = arrayArg(a, "ASCAN");
+  Range r = range(nStart, nCount, arr.size(), "ASCAN");
+  if (x.isBlock()) {
+    Block b = x.block();
+    // The block may change the array; re-read its length on every step.
+    for (std::size_t i = r.first; i < r.last && i < arr.size(); ++i) {
+      Value element = arr.items()[i];
+      if (b(element).isTrue()) return Value(static_cast<std::int64_t>(i + 1));
+    }
+    return Value(0);
+  }
+  const auto& items = arr.items();
+  for (std::size_t i = r.first; i < r.last; ++i) {
+    if (plainEquals(items[i], x)) return Value(static_cast<std::int64_t>(i + 1));
+  }
+  return Value(0);
+}
+
+Value AEVAL(const Value& a, const Value& b, const Value& nStart, const Value& nCount,
+            const Value& lAssign) {
+  Array arr = arrayArg(a, "AEVAL");
+  if (!b.isBlock()) raise(GenCode::Argument, "Code block required", "AEVAL", {a, b});
+  Block block = b.block();
+  Range r = range(nStart, nCount, arr.size(), "AEVAL");
+  bool assign = lAssign.isTrue();
+  for (std::size_t i = r.first; i < r.last && i < arr.size(); ++i) {
+    Value element = arr.items()[i];
+    Value result = block(element, static_cast<std::int64_t>(i + 1));
+    if (assign && i < arr.size()) arr.items()[i] = std::move(result);
+  }
+  return a;
+}
+
+Value ASORT(const Value& a, const Value& nStart, const Value& nCount, const Value& b) {
+  Array arr = arrayArg(a, "ASORT");
+  Range r = range(nStart, nCount, arr.size(), "ASORT");
+  // Sort a copy so that a block that changes the array cannot corrupt the sort.
+  std::vector<Value> part(arr.items().begin() + static_cast<std::ptrdiff_t>(r.first),
+                          arr.items().begin() + static_cast<std::ptrdiff_t>(r.last));
+  if (b.isBlock()) {
+    Block block = b.block();
+    mergeSort(part, [&](const Value& x, const Value& y) { return block(x, y).isTrue(); });
+  } else {
+    mergeSort(part, [](const Value& x, const Value& y) { return compare(x, y) < 0; });
+  }
+  auto& items = arr.items();
+  if (items.size() >= r.last) {
+    std::move(part.begin(), part.end(), items.begin() + static_cast<std::ptrdiff_t>(r.first));
+  }
+  return a;
+}
+
+}  // namespace core

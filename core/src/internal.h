@@ -1,0 +1,96 @@
+// Representations behind the value handles, shared by the core's sources only.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/klass.h"
+#include "core/value.h"
+
+namespace core {
+namespace detail {
+
+struct StringRep final : Counted {
+  explicit StringRep(std::string text) : s(std::move(text)) {}
+  std::string s;
+};
+
+struct ArrayRep final : Counted {
+  ArrayRep() = default;
+  explicit ArrayRep(std::vector<Value> v) : items(std::move(v)) {}
+  std::vector<Value> items;
+};
+
+struct BlockRep final : Counted {
+  NativeFn fn;
+  std::string source;
+  std::string frameName;          // "(b)" and the activation that made the block
+  const ClassRep* cls = nullptr;  // class context the block was written in
+};
+
+struct ObjectRep final : Counted {
+  ObjectRep(const ClassRep* c, bool classObject, std::size_t slotCount)
+      : cls(c), isClass(classObject), slots(slotCount) {}
+  const ClassRep* cls;
+  bool isClass;
+  std::vector<Value> slots;
+  std::recursive_mutex lock;
+};
+
+struct SymbolRep {
+  std::uint32_t id;
+  std::string name;
+};
+
+// Handles made from representations. adopt* take over the caller's reference.
+struct Access {
+  static Object adoptObject(ObjectRep* rep) noexcept { return Object(rep); }
+  static Array adoptArray(ArrayRep* rep) noexcept { return Array(rep); }
+  static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }
+  static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
+  static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
+};
+
+}  // namespace detail
+
+struct Member {
+  enum class Kind : std::uint8_t { Slot, Method, BlockProperty };
+  Kind kind = Kind::Slot;
+  std::string name;       // as declared
+  std::string frameName;  // "Class:name", the activation name of a method
+  const ClassRep* owner = nullptr;
+  Vis vis = Vis::Exported;
+  unsigned flags = Plain;
+  std::uint32_t slot = 0;
+  MethodFn fn;
+  std::optional<Block> block;
+  bool assignable = true;  // block properties
+};
+
+struct ClassRep {
+  std::string name;
+  std::vector<const ClassRep*> supers;               // direct superclasses
+  std::vector<const ClassRep*> ancestors;            // all superclasses, nearest first
+  std::vector<std::unique_ptr<Member>> members;      // own and inherited entries
+  std::unordered_map<std::uint32_t, const Member*> table;  // by symbol id
+  std::uint32_t slotCount = 0;
+  detail::ObjectRep* classObject = nullptr;          // lives for the process
+  const Member* getNoIVar = nullptr;
+  const Member* setNoIVar = nullptr;
+
+  const Member* find(const Symbol& s) const {
+    auto it = table.find(s.id());
+    return it == table.end() ? nullptr : it->second;
+  }
+  bool derivesFrom(const ClassRep* other) const;
+};
+
+// Shared helpers of the class machinery.
+Object objectRef(detail::ObjectRep* rep);  // a new reference to rep
+std::string lowerAscii(std::string_view s);
+
+}  // namespace core

@@ -1,0 +1,369 @@
+// Classes: definition under the process-wide class lock, registration, instances and message
+// dispatch with visibility, properties, SYNC locking and the fallback for undeclared members.
+#include "core/klass.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "core/activation.h"
+#include "core/error.h"
+#include "internal.h"
+
+namespace core {
+
+// ------------------------------------------------------------------------------ registry
+
+namespace {
+
+struct Registry {
+  std::recursive_mutex lock;  // re-entrant: a class function may call its superclass's
+  std::unordered_map<std::string, ClassRep*> byName;  // lower-cased name
+};
+
+Registry& registry() {
+  static auto* r = new Registry;  // classes live until the process ends
+  return *r;
+}
+
+const Symbol& symNew() { static const Symbol s("new"); return s; }
+const Symbol& symInit() { static const Symbol s("init"); return s; }
+const Symbol& symInitClass() { static const Symbol s("initClass"); return s; }
+const Symbol& symClassName() { static const Symbol s("className"); return s; }
+const Symbol& symIsDerivedFrom() { static const Symbol s("isDerivedFrom"); return s; }
+const Symbol& symClassObject() { static const Symbol s("classObject"); return s; }
+const Symbol& symGetNoIVar() { static const Symbol s("getNoIVar"); return s; }
+const Symbol& symSetNoIVar() { static const Symbol s("setNoIVar"); return s; }
+
+const ClassRep* findAncestor(const ClassRep* cls, std::string_view name) {
+  std::string key = lowerAscii(name);
+  if (lowerAscii(cls->name) == key) return cls;
+  for (const ClassRep* a : cls->ancestors) {
+    if (lowerAscii(a->name) == key) return a;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool ClassRep::derivesFrom(const ClassRep* other) const {
+  if (this == other) return true;
+  return std::find(ancestors.begin(), ancestors.end(), other) != ancestors.end();
+}
+
+Object objectRef(detail::ObjectRep* rep) {
+  detail::retain(rep);
+  return detail::Access::adoptObject(rep);
+}
+// ------------------------------------------------------------------------------ building
+
+namespace {
+
+Member& addMember(ClassRep* cls, std::string_view name, Member::Kind kind) {
+  auto m = std::make_unique<Member>();
+  m->kind = kind;
+  m->name = std::string(name);
+  m->frameName = cls->name + ":" + std::string(name);
+  m->owner = cls;
+  Member& ref = *m;
+  cls->table[Symbol(name).id()] = m.get();
+  cls->members.push_back(std::move(m));
+  return ref;
+}
+
+// Copies the superclass's entries into the subclass; slots move behind the slots already laid.
+void inherit(ClassRep* cls, const ClassRep* super) {
+  std::uint32_t offset = cls->slotCount;
+  for (const auto& m : super->members) {
+    auto copy = std::make_unique<Member>(*m);
+    if (copy->kind == Member::Kind::Slot) copy->slot += offset;
+    cls->table[Symbol(copy->name).id()] = copy.get();
+    cls->members.push_back(std::move(copy));
+  }
+  cls->slotCount += super->slotCount;
+  cls->ancestors.push_back(super);
+  for (const ClassRep* a : super->ancestors) {
+    if (std::find(cls->ancestors.begin(), cls->ancestors.end(), a) == cls->ancestors.end()) {
+      cls->ancestors.push_back(a);
+    }
+  }
+}
+
+}  // namespace
+
+ClassBuilder& ClassBuilder::superclass(const Value& classObject) {
+  Object o = classObject.object();
+  if (!o.isClassObject()) {
+    raise(GenCode::Argument, "Superclass must be a class object", "superclass", {classObject});
+  }
+  cls_->supers.push_back(&o.classRep());
+  inherit(cls_, &o.classRep());
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::var(std::string_view name, Vis vis) {
+  Member& m = addMember(cls_, name, Member::Kind::Slot);
+  m.vis = vis;
+  m.slot = cls_->slotCount++;
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::method(std::string_view name, MethodFn fn, unsigned flags, Vis vis) {
+  Member& m = addMember(cls_, name, Member::Kind::Method);
+  m.fn = std::move(fn);
+  m.flags = flags;
+  m.vis = vis;
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::property(std::string_view name, Block block, bool assignable,
+                                     Vis vis) {
+  Member& m = addMember(cls_, name, Member::Kind::BlockProperty);
+  m.block = std::move(block);
+  m.assignable = assignable;
+  m.vis = vis;
+  return *this;
+}
+
+Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)>& define) {
+  Registry& r = registry();
+  std::lock_guard lock(r.lock);
+  std::string key = lowerAscii(name);
+  auto it = r.byName.find(key);
+  if (it != r.byName.end()) return Value(objectRef(it->second->classObject));
+
+  auto* cls = new ClassRep;
+  cls->name = std::string(name);
+  ClassBuilder builder(cls);
+  define(builder);
+  cls->getNoIVar = cls->find(symGetNoIVar());
+  cls->setNoIVar = cls->find(symSetNoIVar());
+  cls->classObject = new detail::ObjectRep(cls, true, 0);
+  r.byName.emplace(std::move(key), cls);
+
+  Value classObject(objectRef(cls->classObject));
+  if (cls->find(symInitClass())) classObject.send(symInitClass());
+  return classObject;
+}
+
+Value CLASSOBJECT(std::string_view name) {
+  Registry& r = registry();
+  std::lock_guard lock(r.lock);
+  auto it = r.byName.find(lowerAscii(name));
+  return it == r.byName.end() ? Value() : Value(objectRef(it->second->classObject));
+}
+
+// ------------------------------------------------------------------------------ objects
+
+detail::Counted* Object::asCounted() const noexcept { return rep_; }
+const ClassRep& Object::classRep() const noexcept { return *rep_->cls; }
+std::string_view Object::className() const noexcept { return rep_->cls->name; }
+bool Object::isClassObject() const noexcept { return rep_->isClass; }
+std::recursive_mutex& Object::syncLock() const noexcept { return rep_->lock; }
+
+bool Object::isDerivedFrom(std::string_view className) const noexcept {
+  return findAncestor(rep_->cls, className) != nullptr;
+}
+
+SuperPart Object::super(std::string_view className) const {
+  const ClassRep* s = findAncestor(rep_->cls, className);
+  if (!s || s == rep_->cls) {
+    raise(GenCode::NoVar, "No superclass of that name", std::string(className), {Value(*this)});
+  }
+  return SuperPart(*this, s);
+}
+
+namespace {
+
+bool visible(const Member& m, bool assign) {
+  if (m.vis == Vis::Exported) return true;
+  const ClassRep* caller = currentClass();
+  switch (m.vis) {
+    case Vis::ReadOnly: return !assign || (caller && caller->derivesFrom(m.owner));
+    case Vis::Protected: return caller && caller->derivesFrom(m.owner);
+    case Vis::Hidden: return caller == m.owner;
+    case Vis::Exported: return true;
+  }
+  return false;
+}
+
+[[noreturn]] void notVisible(const Object& self, const Member& m, bool assign) {
+  raise(assign && m.vis == Vis::ReadOnly ? GenCode::ReadOnly : GenCode::Visibility,
+        assign && m.vis == Vis::ReadOnly ? "Member is read-only" : "Member is not visible",
+        std::string(self.className()) + ":" + m.name, {Value(self)});
+}
+
+Value newInstance(const ClassRep* cls, Args& args) {
+  Object obj = detail::Access::adoptObject(new detail::ObjectRep(cls, false, cls->slotCount));
+  if (cls->find(symInit())) detail::dispatchIn(obj, cls, Msg(symInit()), args);
+  return Value(obj);
+}
+
+// Calls a method entry with the receiver the entry expects.
+Value invoke(const Object& recv, const Member& m, Args& args) {
+  Object self = (m.flags & ClassMethod) ? objectRef(recv.classRep().classObject) : recv;
+  Activation act(m.frameName, m.owner);
+  if (m.flags & Sync) {
+    std::lock_guard lock(self.syncLock());
+    return m.fn(self, args);
+  }
+  return m.fn(self, args);
+}
+
+Value readMember(const Object& self, const Member& m) {
+  switch (m.kind) {
+    case Member::Kind::Slot:
+      return detail::Access::rep(self)->slots[m.slot];
+    case Member::Kind::Method: {
+      Args none(nullptr, 0);
+      return invoke(self, m, none);
+    }
+    case Member::Kind::BlockProperty:
+      return (*m.block)(self);
+  }
+  return Value();
+}
+
+Value assignMember(const Object& self, const Member& m, Value v) {
+  switch (m.kind) {
+    case Member::Kind::Slot:
+      detail::Access::rep(self)->slots[m.slot] = v;
+      return v;
+    case Member::Kind::Method: {
+      if (!(m.flags & Assign)) {
+        raise(GenCode::ReadOnly, "Member cannot be assigned",
+              std::string(self.className()) + ":" + m.name, {Value(self), v});
+      }
+      Value* cell = &v;
+      Args one(&cell, 1);
+      return invoke(self, m, one);
+    }
+    case Member::Kind::BlockProperty:
+      if (!m.assignable) {
+        raise(GenCode::ReadOnly, "Member cannot be assigned",
+              std::string(self.className()) + ":" + m.name, {Value(self), v});
+      }
+      return (*m.block)(self, v);
+  }
+  return v;
+}
+
+// Messages every object answers unless its class defines them itself.
+bool builtin(const Object& self, const Symbol& sym, Args& args,
+             Value& result) {
+  if (sym == symNew()) {
+    result = newInstance(&self.classRep(), args);
+  } else if (sym == symInit()) {
+    result = Value(self);
+  } else if (sym == symInitClass() || sym == symClassObject()) {
+    result = Value(objectRef(self.classRep().classObject));
+  } else if (sym == symClassName()) {
+    result = Value(self.className());
+  } else if (sym == symIsDerivedFrom()) {
+    const Value& name = args.get(1);
+    if (name.isObject()) {
+      Object other = name.object();
+      result = other.isClassObject() && self.classRep().derivesFrom(&other.classRep());
+    } else {
+      result = name.isString() && self.isDerivedFrom(name.str());
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+Value dispatchIn(const Object& obj, const ClassRep* start, Msg m, Args& args) {
+  setLine(m.line);
+  const Member* member = start->find(m.sym);
+  if (member && obj.isClassObject() && member->kind != Member::Kind::Method) member = nullptr;
+  if (member && obj.isClassObject() && !(member->flags & ClassMethod)) member = nullptr;
+  if (!member) {
+    Value result;
+    if (builtin(obj, m.sym, args, result)) return result;
+    raise(GenCode::NoMethod, "Message not understood",
+          std::string(obj.className()) + ":" + std::string(m.sym.name()), {Value(obj)});
+  }
+  if (!visible(*member, false)) notVisible(obj, *member, false);
+  if (member->kind != Member::Kind::Method) {
+    // A member sent as a message: no argument reads it, an argument assigns it.
+    if (args.count() == 0) return readMember(obj, *member);
+    if (!visible(*member, true)) notVisible(obj, *member, true);
+    return assignMember(obj, *member, args[1]);
+  }
+  return invoke(obj, *member, args);
+}
+
+Value sendValue(const Value& recv, Msg m, Args& args) {
+  if (!recv.isObject()) {
+    setLine(m.line);
+    raise(GenCode::NoMethod, "Message sent to a value that is not an object",
+          std::string(m.sym.name()), {recv});
+  }
+  return recv.object().sendArgs(m, args);
+}
+
+}  // namespace detail
+
+Value Object::sendArgs(Msg m, Args& args) const { return detail::dispatchIn(*this, rep_->cls, m, args); }
+
+Value Object::get(Msg m) const {
+  setLine(m.line);
+  const Member* member = rep_->cls->find(m.sym);
+  if (!member && rep_->cls->getNoIVar) {
+    Value name(m.sym.name());
+    Value* cell = &name;
+    Args one(&cell, 1);
+    return invoke(*this, *rep_->cls->getNoIVar, one);
+  }
+  if (!member || (rep_->isClass && !(member->flags & ClassMethod))) {
+    raise(GenCode::NoVar, "Member not found",
+          std::string(className()) + ":" + std::string(m.sym.name()), {Value(*this)});
+  }
+  if (!visible(*member, false)) notVisible(*this, *member, false);
+  return readMember(*this, *member);
+}
+
+Value Object::set(Msg m, Value v) const {
+  setLine(m.line);
+  const Member* member = rep_->cls->find(m.sym);
+  if (!member && rep_->cls->setNoIVar) {
+    Value name(m.sym.name());
+    Value* cells[2] = {&name, &v};
+    Args two(cells, 2);
+    invoke(*this, *rep_->cls->setNoIVar, two);
+    return v;
+  }
+  if (!member || rep_->isClass) {
+    raise(GenCode::NoVar, "Member not found",
+          std::string(className()) + ":" + std::string(m.sym.name()), {Value(*this), v});
+  }
+  if (!visible(*member, true)) notVisible(*this, *member, true);
+  return assignMember(*this, *member, std::move(v));
+}
+
+Value& Object::ivar(Symbol sym) const {
+  const Member* member = rep_->cls->find(sym);
+  if (!member || member->kind != Member::Kind::Slot || rep_->isClass) {
+    raise(GenCode::NoVar, "Instance variable not found",
+          std::string(className()) + ":" + std::string(sym.name()), {Value(*this)});
+  }
+  if (!visible(*member, true)) notVisible(*this, *member, true);
+  return rep_->slots[member->slot];
+}
+
+bool ISMETHOD(const Value& obj, std::string_view name) {
+  if (!obj.isObject()) return false;
+  Object o = obj.object();
+  Symbol sym(name);
+  const Member* m = o.classRep().find(sym);
+  if (m) return m->kind == Member::Kind::Method;
+  return sym == symNew() || sym == symInit() || sym == symInitClass() || sym == symClassName() ||
+         sym == symIsDerivedFrom() || sym == symClassObject();
+}
+
+}  // namespace core

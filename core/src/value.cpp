@@ -1,0 +1,280 @@
+// Values: construction, kind tests, checked access, equality, ordering and arithmetic.
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/error.h"
+#include "internal.h"
+
+namespace core {
+
+namespace {
+
+detail::Counted* newString(std::string s) {
+  return s.empty() ? nullptr : new detail::StringRep(std::move(s));
+}
+
+[[noreturn]] void wrongKind(const char* operation, const Value& v) {
+  raise(GenCode::Argument, "Parameter has a wrong data type", operation, {v});
+}
+
+}  // namespace
+
+Value::Value(const char* s) : Value(std::string_view(s ? s : "")) {}
+Value::Value(std::string_view s) : kind_(Kind::String) { u_.rep = newString(std::string(s)); }
+Value::Value(std::string&& s) : kind_(Kind::String) { u_.rep = newString(std::move(s)); }
+
+Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
+  u_.rep = a.asCounted();
+  detail::retain(u_.rep);
+}
+Value::Value(const Block& b) noexcept : kind_(Kind::Block) {
+  u_.rep = b.asCounted();
+  detail::retain(u_.rep);
+}
+Value::Value(const Object& o) noexcept : kind_(Kind::Object) {
+  u_.rep = o.asCounted();
+  detail::retain(u_.rep);
+}
+
+char Value::typeLetter() const noexcept {
+  switch (kind_) {
+    case Kind::Nil: return 'U';
+    case Kind::String: return 'C';
+    case Kind::Integer:
+    case Kind::Float: return 'N';
+    case Kind::Date: return 'D';
+    case Kind::Logical: return 'L';
+    case Kind::Array: return 'A';
+    case Kind::Block: return 'B';
+    case Kind::Object: return 'O';
+  }
+  return 'U';
+}
+
+std::string_view Value::str() const {
+  if (kind_ != Kind::String) wrongKind("str", *this);
+  if (!u_.rep) return {};
+  return static_cast<detail::StringRep*>(u_.rep)->s;
+}
+
+std::int64_t Value::toInt() const {
+  if (kind_ == Kind::Integer) return u_.i;
+  if (kind_ != Kind::Float) wrongKind("toInt", *this);
+  double d = std::trunc(u_.d);
+  if (!(d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)) {
+    raise(GenCode::Overflow, "Numeric overflow", "toInt", {*this});
+  }
+  return static_cast<std::int64_t>(d);
+}
+
+double Value::toDouble() const {
+  if (kind_ == Kind::Float) return u_.d;
+  if (kind_ == Kind::Integer) return static_cast<double>(u_.i);
+  wrongKind("toDouble", *this);
+}
+
+bool Value::logical() const {
+  if (kind_ != Kind::Logical) wrongKind("logical", *this);
+  return u_.l;
+}
+
+std::int32_t Value::dateValue() const {
+  if (kind_ != Kind::Date) wrongKind("dateValue", *this);
+  return u_.date;
+}
+
+Array Value::array() const {
+  if (kind_ != Kind::Array) wrongKind("array", *this);
+  detail::retain(u_.rep);
+  return Array(static_cast<detail::ArrayRep*>(u_.rep));
+}
+
+Block Value::block() const {
+  if (kind_ != Kind::Block) wrongKind("block", *this);
+  detail::retain(u_.rep);
+  return Block(static_cast<detail::BlockRep*>(u_.rep));
+}
+
+Object Value::object() const {
+  if (kind_ != Kind::Object) wrongKind("object", *this);
+  detail::retain(u_.rep);
+  return Object(static_cast<detail::ObjectRep*>(u_.rep));
+}
+
+Value Value::get(Msg member) const {
+  if (kind_ != Kind::Object) raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this});
+  return object().get(member);
+}
+
+Value Value::set(Msg member, Value v) const {
+  if (kind_ != Kind::Object) raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this, v});
+  return object().set(member, std::move(v));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool exactEquals(const Value& a, const Value& b) noexcept {
+  if (a.isNumeric() && b.isNumeric()) {
+    if (a.isInteger() && b.isInteger()) return a.intUnchecked() == b.intUnchecked();
+    return a.toDouble() == b.toDouble();
+  }
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case Kind::Nil: return true;
+    case Kind::String: return a.str() == b.str();
+    case Kind::Date: return a.dateValue() == b.dateValue();
+    case Kind::Logical: return a.logical() == b.logical();
+    default: return a.identity() == b.identity();
+  }
+}
+
+bool plainEquals(const Value& a, const Value& b) noexcept { return exactEquals(a, b); }
+
+int compare(const Value& a, const Value& b) {
+  auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  if (a.isInteger() && b.isInteger()) return sign(a.intUnchecked(), b.intUnchecked());
+  if (a.isNumeric() && b.isNumeric()) return sign(a.toDouble(), b.toDouble());
+  if (a.kind() == b.kind()) {
+    switch (a.kind()) {
+      case Kind::String: {
+        int c = a.str().compare(b.str());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+      }
+      case Kind::Date: return sign(a.dateValue(), b.dateValue());
+      case Kind::Logical: return sign(a.logical(), b.logical());
+      default: break;
+    }
+  }
+  raise(GenCode::Argument, "Values cannot be ordered", "<", {a, b});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+using IntOp = bool (*)(std::int64_t, std::int64_t, std::int64_t*);
+
+// Integral operands stay integral unless the result leaves 64 bits.
+Value numeric(const Value& a, const Value& b, IntOp intOp, double (*floatOp)(double, double)) {
+  if (a.isInteger() && b.isInteger()) {
+    std::int64_t r;
+    if (!intOp(a.intUnchecked(), b.intUnchecked(), &r)) return Value(r);
+  }
+  return Value(floatOp(a.toDouble(), b.toDouble()));
+}
+
+bool addInt(std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); }
+bool subInt(std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); }
+bool mulInt(std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); }
+
+Value shiftDate(const Value& d, const Value& n, int sign, const char* op) {
+  std::int64_t days = n.isInteger() ? n.intUnchecked() : static_cast<std::int64_t>(n.toDouble());
+  std::int64_t r = d.dateValue() + sign * days;
+  if (d.dateValue() == 0 || r <= 0 || r > std::numeric_limits<std::int32_t>::max()) {
+    raise(GenCode::Argument, "Date out of range", op, {d, n});
+  }
+  return Value::date(static_cast<std::int32_t>(r));
+}
+
+}  // namespace
+
+Value operator+(const Value& a, const Value& b) {
+  if (a.isNumeric() && b.isNumeric()) {
+    return numeric(a, b, addInt, [](double x, double y) { return x + y; });
+  }
+  if (a.isString() && b.isString()) {
+    std::string s;
+    s.reserve(a.str().size() + b.str().size());
+    s.append(a.str()).append(b.str());
+    return Value(std::move(s));
+  }
+  if (a.isDate() && b.isNumeric()) return shiftDate(a, b, 1, "+");
+  if (a.isNumeric() && b.isDate()) return shiftDate(b, a, 1, "+");
+  raise(GenCode::Argument, "Operands cannot be added", "+", {a, b});
+}
+
+Value operator-(const Value& a, const Value& b) {
+  if (a.isNumeric() && b.isNumeric()) {
+    return numeric(a, b, subInt, [](double x, double y) { return x - y; });
+  }
+  if (a.isDate() && b.isDate()) {
+    return Value(static_cast<std::int64_t>(a.dateValue()) - b.dateValue());
+  }
+  if (a.isDate() && b.isNumeric()) return shiftDate(a, b, -1, "-");
+  if (a.isString() && b.isString()) {
+    // The runtime's "-" moves the trailing blanks of the left operand to the end.
+    std::string left(a.str());
+    std::size_t keep = left.find_last_not_of(' ');
+    std::size_t blanks = keep == std::string::npos ? left.size() : left.size() - keep - 1;
+    left.resize(left.size() - blanks);
+    left.append(b.str()).append(blanks, ' ');
+    return Value(std::move(left));
+  }
+  raise(GenCode::Argument, "Operands cannot be subtracted", "-", {a, b});
+}
+
+Value operator*(const Value& a, const Value& b) {
+  if (a.isNumeric() && b.isNumeric()) {
+    return numeric(a, b, mulInt, [](double x, double y) { return x * y; });
+  }
+  raise(GenCode::Argument, "Operands cannot be multiplied", "*", {a, b});
+}
+
+Value operator/(const Value& a, const Value& b) {
+  if (!a.isNumeric() || !b.isNumeric()) {
+    raise(GenCode::Argument, "Operands cannot be divided", "/", {a, b});
+  }
+  if (b.isInteger() ? b.intUnchecked() == 0 : b.floatUnchecked() == 0.0) {
+    raise(GenCode::ZeroDiv, "Division by zero", "/", {a, b});
+  }
+  if (a.isInteger() && b.isInteger()) {
+    std::int64_t x = a.intUnchecked(), y = b.intUnchecked();
+    if (!(x == std::numeric_limits<std::int64_t>::min() && y == -1) && x % y == 0) {
+      return Value(x / y);
+    }
+  }
+  return Value(a.toDouble() / b.toDouble());
+}
+
+Value operator%(const Value& a, const Value& b) {
+  if (!a.isNumeric() || !b.isNumeric()) {
+    raise(GenCode::Argument, "Operands cannot be divided", "%", {a, b});
+  }
+  if (b.isInteger() ? b.intUnchecked() == 0 : b.floatUnchecked() == 0.0) {
+    raise(GenCode::ZeroDiv, "Division by zero", "%", {a, b});
+  }
+  if (a.isInteger() && b.isInteger()) {
+    if (b.intUnchecked() == -1) return Value(0);
+    return Value(a.intUnchecked() % b.intUnchecked());
+  }
+  return Value(std::fmod(a.toDouble(), b.toDouble()));
+}
+
+Value operator-(const Value& a) {
+  if (a.isInteger() && a.intUnchecked() != std::numeric_limits<std::int64_t>::min()) {
+    return Value(-a.intUnchecked());
+  }
+  if (a.isNumeric()) return Value(-a.toDouble());
+  raise(GenCode::Argument, "Operand cannot be negated", "-", {a});
+}
+
+Value power(const Value& a, const Value& b) {
+  if (!a.isNumeric() || !b.isNumeric()) {
+    raise(GenCode::Argument, "Operands cannot be raised", "**", {a, b});
+  }
+  if (a.isInteger() && b.isInteger() && b.intUnchecked() >= 0) {
+    std::int64_t base = a.intUnchecked(), result = 1;
+    std::int64_t exp = b.intUnchecked();
+    bool overflow = false;
+    while (exp > 0 && !overflow) {
+      if (exp & 1) overflow = __builtin_mul_overflow(result, base, &result);
+      exp >>= 1;
+      if (exp > 0 && !overflow) overflow = __builtin_mul_overflow(base, base, &base);
+    }
+    if (!overflow) return Value(result);
+  }
+  return Value(std::pow(a.toDouble(), b.toDouble()));
+}
+
+}  // namespace core
