@@ -1,0 +1,14 @@
+#include "zvobj/zvobj.h"
+
+#include "core/klass.h"
+
+namespace zvobj {
+
+core::Value ZVOBJ() {
+  return core::defineClass("zvObj", [](core::ClassBuilder& c) {
+    c.method("init", [](core::Object& self, core::Args&) { return core::Value(self); });
+    c.classMethod("initClass", [](core::Object& self, core::Args&) { return core::Value(self); });
+  });
+}
+
+}  // namespace zvobj
