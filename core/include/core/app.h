@@ -1,0 +1,178 @@
+// The application layer of the runtime: the event queue and its sources, the application object,
+// the modal question box, the windows of the terminal desktop, and how a program starts.
+//
+//   core::Value mp1, mp2, oTarget;
+//   std::int64_t nEvent = 0;
+//   while (nEvent != core::EVENT_CLOSE) {
+//     nEvent = core::APPEVENT(mp1, mp2, oTarget).toInt();
+//     oTarget.send("handleEvent", nEvent, mp1, mp2);
+//   }
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.h"
+
+namespace core {
+
+// ---------------------------------------------------------------------------------------------
+// Events. An event is a numeric code, two parameters and the object it is addressed to.
+
+inline constexpr std::int64_t EVENT_NONE = 0;         // a wait that ended without an event
+inline constexpr std::int64_t EVENT_CLOSE = 1048632;  // a window was closed (0x100038)
+
+// Waits for the next event of the process's queue, stores its parameters and its target in the
+// three variables and returns its code. Waits as long as it takes; the process stays idle.
+CORE_API Value APPEVENT(Value& mp1, Value& mp2, Value& oTarget);
+// The same with a time-out: EVENT_NONE (and the three variables NIL) when none came in time.
+CORE_API Value APPEVENT(Value& mp1, Value& mp2, Value& oTarget, std::chrono::milliseconds timeout);
+
+// Queues an event for oTarget and returns true at once. Callable from any thread; a thread
+// waiting in APPEVENT wakes up. A code that is not numeric raises an argument error.
+CORE_API Value POSTAPPEVENT(const Value& nEvent, const Value& mp1, const Value& mp2,
+                            const Value& oTarget);
+
+// A producer of events that APPEVENT waits on together with the queue, such as the connection
+// to an X server or a terminal. APPEVENT calls pending() and dispatch() on the waiting thread,
+// never on two threads at once; dispatch() turns whatever is ready into POSTAPPEVENT calls.
+class CORE_API EventSource {
+ public:
+  virtual ~EventSource();
+  // The descriptor whose readability means work for dispatch(); -1 when the source has none.
+  virtual int fd() const = 0;
+  // True when events were already read from the descriptor and wait inside the source, so
+  // that a wait on the descriptor alone would miss them.
+  virtual bool pending() { return false; }
+  // A descriptor that stays readable (end of input, a hang-up) is reported on every wait, so
+  // a source removes itself once it has nothing more to read.
+  virtual void dispatch() = 0;
+};
+
+// Sources are waited on from the next wait on; removing one the queue does not know is harmless.
+CORE_API void addEventSource(std::shared_ptr<EventSource> source);
+CORE_API void removeEventSource(const EventSource* source);
+
+// ---------------------------------------------------------------------------------------------
+// The process's application object (one per process, class "Application"). Its exported member
+// mainForm names the application's main form; member names ignore case, so mainform reads it too.
+CORE_API Value GETAPPLICATION();
+
+// ---------------------------------------------------------------------------------------------
+// The modal question box. Buttons and answers carry the numbers of the Windows message box.
+
+inline constexpr int MB_OK = 0;
+inline constexpr int MB_OKCANCEL = 1;
+inline constexpr int MB_ABORTRETRYIGNORE = 2;
+inline constexpr int MB_YESNOCANCEL = 3;
+inline constexpr int MB_YESNO = 4;
+inline constexpr int MB_RETRYCANCEL = 5;
+inline constexpr int MB_ICONERROR = 0x10;
+inline constexpr int MB_ICONQUESTION = 0x20;
+inline constexpr int MB_ICONWARNING = 0x30;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int MB_DEFBUTTON2 = 0x100;
+inline constexpr int MB_DEFBUTTON3 = 0x200;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// One question as the answerer receives it; texts are Windows-1252 bytes.
+struct ConfirmRequest {
+  Value owner;
+  std::string text;
+  std::string title;
+  int buttons = MB_OK;
+  int style = 0;
+};
+
+// Whoever answers questions: returns the answer code.
+using ConfirmAnswerer = std::function<int(const ConfirmRequest&)>;
+
+// Asks the question and returns the answer code (6 for Yes). Texts that are not strings are
+// shown in their VAR2CHAR form; buttons not given (or unknown) mean MB_OK.
+CORE_API Value CONFIRMBOX(const Value& oOwner, const Value& cText, const Value& cTitle,
+                          const Value& nButtons = Value(), const Value& nStyle = Value());
+
+// Replaces the process's answerer and returns the one replaced; an empty answerer brings back
+// the default: an X11 box when DISPLAY names a display that answers, a question on the
+// terminal when standard input is one, else the answer nobody gave (defaultAnswer).
+CORE_API ConfirmAnswerer setConfirmAnswerer(ConfirmAnswerer answerer);
+
+// The answer of a box that is closed without choosing: No, Cancel, Abort or OK.
+CORE_API int defaultAnswer(int buttons);
+
+// The answerers the default chooses from. The X11 box gives nothing when no display answers;
+// the terminal question reads lines from inFd and writes to outFd (standard input and error).
+CORE_API std::optional<int> askWithX11Box(const ConfirmRequest& request);
+CORE_API int askOnTerminal(const ConfirmRequest& request, int inFd = 0, int outFd = 2);
+
+// Answers with a script for the life of the object and records every question asked; when the
+// script runs out, further questions get defaultAnswer. Thread-safe.
+class CORE_API ScriptedAnswers {
+ public:
+  explicit ScriptedAnswers(std::vector<int> answers);
+  ~ScriptedAnswers();
+  ScriptedAnswers(const ScriptedAnswers&) = delete;
+  ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
+
+  std::vector<ConfirmRequest> asked() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  ConfirmAnswerer previous_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Windows of the terminal desktop. Without a display, a stand-in window that is shown holds a
+// registration of its title for the user; the registration ends when it is released or its
+// process ends, however it ends.
+
+class CORE_API WindowRegistration {
+ public:
+  explicit WindowRegistration(std::string_view title);
+  ~WindowRegistration();
+  WindowRegistration(const WindowRegistration&) = delete;
+  WindowRegistration& operator=(const WindowRegistration&) = delete;
+
+  // False when the user's registry could not be used; the window is then shown unregistered.
+  bool held() const noexcept { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// True while some process of this user holds a registration of exactly this title.
+CORE_API bool isWindowRegistered(std::string_view title);
+
+// Windows-1252 text as UTF-8, for terminals and for X11 window names.
+CORE_API std::string ansiToUtf8(std::string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and failures that nobody recovers.
+
+// The text the standard error handler shows for an ErrorObject (or any other value).
+CORE_API std::string failureText(const Value& oErr);
+
+// The handler installed at start-up: writes the failure to standard error, shows it in a box
+// when a display is there, and ends the process with status 1.
+CORE_API Block standardErrorHandler();
+
+// Starts a program the way the runtime does: installs the standard error handler on the
+// calling thread, runs appSys and then main, and returns the exit status for main() to return:
+// 0, or 1 after a failure that escaped as a C++ exception.
+CORE_API int runProgram(const std::function<void()>& appSys, const std::function<void()>& main);
+
+}  // namespace core

@@ -1,0 +1,113 @@
+// CONFIRMBOX and the process's answerer: replaceable for tests and embedding applications.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/app.h"
+#include "core/convert.h"
+
+namespace core {
+
+namespace {
+
+// Asks whoever can be asked on this machine: a box on the display, else the terminal.
+int askTheUser(const ConfirmRequest& request) {
+  // One question at a time: two boxes or two prompts would compete for the same user.
+  static std::mutex asking;
+  std::lock_guard lock(asking);
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    if (auto answer = askWithX11Box(request)) return *answer;
+  }
+  if (isatty(STDIN_FILENO)) return askOnTerminal(request);
+  return defaultAnswer(request.buttons);
+}
+
+struct AnswererSlot {
+  std::mutex mutex;
+  ConfirmAnswerer answerer;
+};
+
+AnswererSlot& slot() {
+  static auto* s = new AnswererSlot;
+  return *s;
+}
+
+ConfirmAnswerer currentAnswerer() {
+  AnswererSlot& s = slot();
+  std::lock_guard lock(s.mutex);
+  return s.answerer;
+}
+
+std::string textOf(const Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isNil()) return {};
+  return VAR2CHAR(v).string();
+}
+
+int intOr(const Value& v, int fallback) {
+  return v.isNumeric() ? static_cast<int>(v.toInt()) : fallback;
+}
+
+}  // namespace
+
+int defaultAnswer(int buttons) {
+  switch (buttons) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+      return IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDOK;
+  }
+}
+
+Value CONFIRMBOX(const Value& oOwner, const Value& cText, const Value& cTitle,
+                 const Value& nButtons, const Value& nStyle) {
+  ConfirmRequest request{oOwner, textOf(cText), textOf(cTitle), intOr(nButtons, MB_OK),
+                         intOr(nStyle, 0)};
+  ConfirmAnswerer answerer = currentAnswerer();
+  return Value(answerer ? answerer(request) : askTheUser(request));
+}
+
+ConfirmAnswerer setConfirmAnswerer(ConfirmAnswerer answerer) {
+  AnswererSlot& s = slot();
+  std::lock_guard lock(s.mutex);
+  std::swap(s.answerer, answerer);
+  return answerer;
+}
+
+struct ScriptedAnswers::State {
+  std::mutex mutex;
+  std::vector<int> answers;
+  std::size_t next = 0;
+  std::vector<ConfirmRequest> asked;
+
+  int answer(const ConfirmRequest& request) {
+    std::lock_guard lock(mutex);
+    asked.push_back(request);
+    return next < answers.size() ? answers[next++] : defaultAnswer(request.buttons);
+  }
+};
+
+ScriptedAnswers::ScriptedAnswers(std::vector<int> answers) : state_(std::make_shared<State>()) {
+  state_->answers = std::move(answers);
+  previous_ = setConfirmAnswerer(
+      [state = state_](const ConfirmRequest& request) { return state->answer(request); });
+}
+
+ScriptedAnswers::~ScriptedAnswers() {
+  setConfirmAnswerer(std::move(previous_));
+}
+
+std::vector<ConfirmRequest> ScriptedAnswers::asked() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->asked;
+}
+
+}  // namespace core
