@@ -1,0 +1,52 @@
+#include "toolbelt/dynamicobject.h"
+
+#include "core/klass.h"
+#include "toolbelt/tokenlist.h"
+
+namespace toolbelt {
+namespace {
+
+using core::Args;
+using core::Object;
+using core::Value;
+
+Value& members(Object& self) {
+  static const core::Symbol name("_tokenList");
+  return self.ivar(name);
+}
+
+Value init(Object& self, Args& a) {
+  members(self) = core::newObject(TOKENLIST(), a.get(1));
+  return self;
+}
+
+Value getNoIVar(Object& self, Args& a) {
+  return members(self).send("get", a.get(1));
+}
+
+Value setNoIVar(Object& self, Args& a) {
+  return members(self).send("set", a.get(1), a.get(2), true);
+}
+
+Value tokenList(Object& self, Args&) {
+  return members(self);
+}
+
+Value initClass(Object& self, Args&) {
+  return self;
+}
+
+}  // namespace
+
+Value DYNAMICOBJECT() {
+  return core::defineClass("DynamicObject", [](core::ClassBuilder& c) {
+    c.var("_tokenList", core::Vis::Hidden);
+    c.method("init", init);
+    c.method("getNoIVar", getNoIVar);
+    c.method("setNoIVar", setNoIVar);
+    c.property("TokenList", tokenList, false);
+    c.classMethod("initClass", initClass);
+  });
+}
+
+}  // namespace toolbelt

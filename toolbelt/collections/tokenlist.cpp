@@ -1,0 +1,139 @@
+#include "toolbelt/tokenlist.h"
+
+#include "core/arrays.h"
+#include "core/functions.h"
+#include "core/klass.h"
+#include "core/text.h"
+
+namespace toolbelt {
+namespace {
+
+using core::Args;
+using core::Object;
+using core::Value;
+
+Value& pairs(Object& self) {
+  static const core::Symbol name("aList");
+  return self.ivar(name);
+}
+
+Value& caseSensitive(Object& self) {
+  static const core::Symbol name("caseSensitive");
+  return self.ivar(name);
+}
+
+// The form in which a key is stored and searched for.
+Value keyForm(Object& self, const Value& cToken) {
+  return caseSensitive(self).isTrue() ? cToken : core::LOWER(cToken);
+}
+
+Value& pairAt(Object& self, const Value& nPos) {
+  return pairs(self).array().at(nPos.toInt()).array().at(2);
+}
+
+Value init(Object& self, Args& a) {
+  caseSensitive(self) = a.get(1).isNil() ? Value(false) : a.get(1);
+  pairs(self) = a.get(2).isNil() ? Value(core::Array()) : a.get(2);
+  return self;
+}
+
+Value add(Object& self, Args& a) {
+  core::AADD(pairs(self), core::Array{keyForm(self, a.get(1)), a.get(2)});
+  return self;
+}
+
+Value set(Object& self, Args& a) {
+  const Value n = self.send("scan", a.get(1));
+  if (n != Value(0)) {
+    pairAt(self, n) = a.get(2);
+  } else if (a.get(3).isNil() || a.get(3).isTrue()) {
+    self.send("add", a.get(1), a.get(2));
+  }
+  return self;
+}
+
+Value get(Object& self, Args& a) {
+  const Value n = self.send("scan", a.get(1));
+  return n == Value(0) ? Value() : pairAt(self, n);
+}
+
+Value del(Object& self, Args& a) {
+  const Value n = self.send("scan", a.get(1));
+  if (n != Value(0)) core::AREMOVE(pairs(self), n);
+  return self;
+}
+
+Value scan(Object& self, Args& a) {
+  const Value key = keyForm(self, a.get(1));
+  const core::Block sameKey([&key](Args& p) -> Value { return p.get(1).array().at(1) == key; });
+  return core::ASCAN(pairs(self), sameKey);
+}
+
+// Empties the adopted array in place, so that every other holder sees it empty too.
+Value clear(Object& self, Args&) {
+  Value& list = pairs(self);
+  if (list.isArray()) {
+    core::ASIZE(list, 0);
+  } else {
+    list = core::Array();
+  }
+  return self;
+}
+
+Value clone(Object& self, Args&) {
+  return core::ACLONE(pairs(self));
+}
+
+// new sent to the instance makes a list of the receiver's own class, so subclasses clone true.
+Value cloneList(Object& self, Args&) {
+  return self.send("new", caseSensitive(self), self.send("clone"));
+}
+
+Value list(Object& self, Args& a) {
+  const Value& validToken = a.get(1);
+  core::Array values;
+  const core::Block collect([&](Args& p) -> Value {
+    const core::Array pair = p.get(1).array();
+    if (validToken.isNil() || core::EVAL(validToken, pair.at(1)).isTrue()) values.add(pair.at(2));
+    return Value();
+  });
+  core::AEVAL(pairs(self), collect);
+  return values;
+}
+
+Value evalList(Object& self, Args& a) {
+  core::AEVAL(pairs(self), a.get(1), a.get(2), a.get(3), a.get(4));
+  return self;
+}
+
+Value empty(Object& self, Args&) {
+  return core::EMPTY(pairs(self));
+}
+
+Value initClass(Object& self, Args&) {
+  return self;
+}
+
+}  // namespace
+
+Value TOKENLIST() {
+  return core::defineClass("TokenList", [](core::ClassBuilder& c) {
+    c.var("aList", core::Vis::ReadOnly);
+    c.var("caseSensitive", core::Vis::Exported);
+    c.method("init", init);
+    c.method("add", add, core::Sync);
+    c.method("set", set, core::Sync);
+    c.method("get", get, core::Sync);
+    c.method("del", del, core::Sync);
+    c.method("scan", scan, core::Sync);
+    c.method("clear", clear, core::Sync);
+    c.method("clone", clone, core::Sync);
+    c.method("cloneList", cloneList, core::Sync);
+    c.method("list", list, core::Sync);
+    c.method("evalList", evalList, core::Sync);
+    c.method("empty", empty, core::Sync);
+    c.classMethod("initClass", initClass);
+  });
+}
+
+}  // namespace toolbelt

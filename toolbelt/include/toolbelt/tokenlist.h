@@ -1,0 +1,14 @@
+// TokenList: an ordered list of {token, value} pairs, looked up by a linear scan from the front.
+// Keys compare exactly or, by default, without regard to case. Every method but init runs under
+// the object's lock.
+#pragma once
+
+#include "core/api.h"
+#include "core/value.h"
+
+namespace toolbelt {
+
+// The class function: returns the class object "TokenList".
+CORE_EXPORT core::Value TOKENLIST();
+
+}  // namespace toolbelt
