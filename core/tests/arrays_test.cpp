@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "core/core.h"
+
+using namespace core;
+
+namespace {
+
+// The array as text, to compare whole contents in one expectation.
+std::string show(const Value& a) { return VAR2CHAR(a).string(); }
+
+}  // namespace
+
+TEST(Arrays, InPlaceOperations) {
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> op;
+    const char* after;
+  } cases[] = {
+      {"AADD appends", [](Value& a) { AADD(a, 4); }, "{1, 2, 3, 4}"},
+      {"AADD inserts", [](Value& a) { AADD(a, 9, 1); }, "{9, 1, 2, 3}"},
+      {"AADD at LEN+1", [](Value& a) { AADD(a, 9, 4); }, "{1, 2, 3, 9}"},
+      {"ADEL keeps length", [](Value& a) { ADEL(a, 1); }, "{2, 3, NIL}"},
+      {"AINS without value", [](Value& a) { AINS(a, 1); }, "{NIL, 1, 2}"},
+      {"AINS with value", [](Value& a) { AINS(a, 1, 9); }, "{9, 1, 2}"},
+      {"AREMOVE one", [](Value& a) { AREMOVE(a, 2); }, "{1, 3}"},
+      {"AREMOVE count", [](Value& a) { AREMOVE(a, 1, 2); }, "{3}"},
+      {"ASIZE grows", [](Value& a) { ASIZE(a, 4); }, "{1, 2, 3, NIL}"},
+      {"ASIZE empties", [](Value& a) { ASIZE(a, 0); }, "{}"},
+      {"AFILL", [](Value& a) { AFILL(a, 0); }, "{0, 0, 0}"},
+      {"ASORT block descending",
+       [](Value& a) { ASORT(a, Value(), Value(), Block([](Args& x) { return x[1] > x[2]; })); },
+       "{3, 2, 1}"},
+  };
+  for (const auto& c : cases) {
+    Value a(Array{1, 2, 3});
+    Value holder = a;  // every holder sees the change
+    c.op(a);
+    EXPECT_EQ(show(holder), c.after) << c.name;
+  }
+}
+
+TEST(Arrays, OutOfRangePositionsRaiseAndLeaveTheArray) {
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> op;
+  } cases[] = {
+      {"AADD 0", [](Value& a) { AADD(a, 9, 0); }},   {"AADD 5", [](Value& a) { AADD(a, 9, 5); }},
+      {"ADEL 4", [](Value& a) { ADEL(a, 4); }},      {"AINS 0", [](Value& a) { AINS(a, 0); }},
+      {"AREMOVE 4", [](Value& a) { AREMOVE(a, 4); }}, {"AREMOVE 2,5", [](Value& a) { AREMOVE(a, 2, 5); }},
+      {"ASIZE -1", [](Value& a) { ASIZE(a, -1); }},  {"AADD text pos", [](Value& a) { AADD(a, 9, "x"); }},
+      {"AEVAL no block", [](Value& a) { AEVAL(a, 1); }}, {"at 0", [](Value& a) { a.array().at(0); }},
+  };
+  for (const auto& c : cases) {
+    Value a(Array{1, 2, 3});
+    EXPECT_THROW(c.op(a), ErrorException) << c.name;
+    EXPECT_EQ(show(a), "{1, 2, 3}") << c.name;
+  }
+  EXPECT_THROW(AADD(Value("not an array"), 1), ErrorException);
+}
+
+TEST(Arrays, ScanByValueAndBlock) {
+  Value a(Array{1, "b", 3, "b"});
+  EXPECT_EQ(ASCAN(a, "b").intUnchecked(), 2);
+  EXPECT_EQ(ASCAN(a, "b", 3).intUnchecked(), 4);
+  EXPECT_EQ(ASCAN(a, "b", 3, 1).intUnchecked(), 0);
+  EXPECT_EQ(ASCAN(a, 1.0).intUnchecked(), 1);
+  EXPECT_EQ(ASCAN(a, "bb").intUnchecked(), 0);
+  int calls = 0;
+  Block never([&](Args&) { ++calls; return Value(false); });
+  EXPECT_EQ(ASCAN(a, never).intUnchecked(), 0);
+  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(ASCAN(Value(Array()), never).intUnchecked(), 0);
+  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(ASCAN(a, 1, 99).intUnchecked(), 0);  // a start past the end finds nothing
+}
+
+TEST(Arrays, EvalPassesPositionAndSharesLocals) {
+  Value a(Array{"x", "y", "z"});
+  std::string joined;
+  AEVAL(a, Block([&](Args& p) {
+          if (p[2].toInt() > 1) joined += ",";
+          joined += p[1].str();
+          return Value();
+        }));
+  EXPECT_EQ(joined, "x,y,z");
+  Value n(Array{1, 2, 3});
+  AEVAL(n, Block([](Args& p) { return p[1] * Value(2); }), Value(), Value(), true);
+  EXPECT_EQ(show(n), "{2, 4, 6}");
+  AEVAL(n, Block([](Args& p) { return p[1] * Value(2); }), 2, 1);
+  EXPECT_EQ(show(n), "{2, 4, 6}");
+}
+
+TEST(Arrays, CloneCopiesNestedArraysAndSharesObjects) {
+  Value obj = ERRORCLASS().send("new");
+  Value inner(Array{1});
+  Value source(Array{inner, obj});
+  Value copy = ACLONE(source);
+  Value copyInner = copy.array().at(1);
+  EXPECT_NE(copyInner.identity(), inner.identity());
+  copyInner.array().at(1) = 99;
+  EXPECT_EQ(inner.array().at(1).intUnchecked(), 1);
+  EXPECT_EQ(copy.array().at(2).identity(), obj.identity());
+  // A self-containing array is copied into a self-containing copy, not looped on.
+  Value cyclic(Array{1});
+  AADD(cyclic, cyclic);
+  Value c2 = ACLONE(cyclic);
+  EXPECT_EQ(c2.array().at(2).identity(), c2.identity());
+  cyclic.array().items().clear();  // break the cycles so both are freed
+  c2.array().items().clear();
+}
+
+TEST(Arrays, SortAndTail) {
+  Value a(Array{3, 1, 2});
+  ASORT(a);
+  EXPECT_EQ(show(a), "{1, 2, 3}");
+  Value s(Array{"b", "a", "c"});
+  ASORT(s, 2);
+  EXPECT_EQ(show(s), "{\"b\", \"a\", \"c\"}");
+  EXPECT_EQ(ATAIL(a).intUnchecked(), 3);
+  EXPECT_TRUE(ATAIL(Value(Array())).isNil());
+  // A block that is no ordering at all must not break the sort.
+  Value many(Array::ofSize(100));
+  AFILL(many, 1);
+  ASORT(many, Value(), Value(), Block([](Args&) { return Value(true); }));
+  EXPECT_EQ(LEN(many).intUnchecked(), 100);
+  EXPECT_THROW(ASORT(Value(Array{1, "a"})), ErrorException);
+}

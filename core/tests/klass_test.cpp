@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/core.h"
+
+using namespace core;
+
+namespace {
+
+// A base class with one member of each visibility, and a subclass that reaches them.
+Value BASE() {
+  return defineClass("KlassTestBase", [](ClassBuilder& c) {
+    c.var("hidden", Vis::Hidden);
+    c.var("prot", Vis::Protected);
+    c.var("open", Vis::Exported);
+    c.var("ro", Vis::ReadOnly);
+    c.var("initArgs");
+    c.method("init", [](Object& self, Args& a) {
+      self.set("initArgs", Array{a.count(), a.get(1), a.get(2)});
+      self.set("ro", "set by init");
+      self.set("hidden", "h");
+      return Value(self);
+    });
+    c.method("readHidden", [](Object& self, Args&) { return self.get("hidden"); });
+    c.method("twice", [](Object&, Args& a) { return a[1] * Value(2); });
+    c.method("setOut", [](Object&, Args& a) {
+      a[1] = "assigned";
+      return Value();
+    });
+    c.property("double", [](Object& self, Args& a) -> Value {
+      if (a.count() == 0) return self.get("open") * Value(2);
+      self.set("open", a[1] / Value(2));
+      return a[1];
+    });
+    c.property("doubleRo", [](Object& self, Args&) { return self.get("open") * Value(2); }, false);
+    c.property("viaBlock", Block([](Args& a) -> Value {
+                 if (a.count() > 1) a[1].set("open", a[2]);
+                 return a[1].get("open");
+               }));
+    c.classMethod("describe", [](Object& self, Args&) { return Value(self.className()); });
+  });
+}
+
+Value SUB() {
+  return defineClass("KlassTestSub", [](ClassBuilder& c) {
+    c.superclass(BASE());
+    c.var("own");
+    c.method("init", [](Object& self, Args& a) {
+      self.super("KlassTestBase").send("init", a.get(1));
+      self.set("prot", "sub reaches protected");
+      self.set("ro", "sub assigns read-only");
+      return Value(self);
+    });
+    c.method("readProt", [](Object& self, Args&) { return self.get("prot"); });
+    c.method("readBaseHidden", [](Object& self, Args&) { return self.get("hidden"); });
+  });
+}
+
+}  // namespace
+
+TEST(Klass, NewPassesArgumentsToInit) {
+  Value o = BASE().send("new", 1, "two");
+  EXPECT_EQ(VAR2CHAR(o.get("initArgs")).str(), "{2, 1, \"two\"}");
+  Value none = BASE().send("new");
+  EXPECT_EQ(VAR2CHAR(none.get("initArgs")).str(), "{0, NIL, NIL}");
+  Value again = o.send("New", 5);  // new on an instance makes a separate instance
+  EXPECT_NE(again.identity(), o.identity());
+  EXPECT_EQ(VAR2CHAR(again.get("initArgs")).str(), "{1, 5, NIL}");
+}
+
+TEST(Klass, NamesMatchWithoutCase) {
+  Value o = BASE().send("NEW");
+  EXPECT_EQ(o.send("TWICE", 4).intUnchecked(), 8);
+  o.set("OPEN", 3);
+  EXPECT_EQ(o.get("open").intUnchecked(), 3);
+  EXPECT_EQ(CLASSOBJECT("klasstestbase").identity(), BASE().identity());
+  EXPECT_TRUE(CLASSOBJECT("NoSuchClass").isNil());
+}
+
+TEST(Klass, VisibilityFromOutside) {
+  Value o = SUB().send("new");
+  struct Case {
+    const char* name;
+    std::function<void()> op;
+    bool fails;
+  } cases[] = {
+      {"read hidden", [&] { o.get("hidden"); }, true},
+      {"read protected", [&] { o.get("prot"); }, true},
+      {"assign protected", [&] { o.set("prot", 1); }, true},
+      {"read exported", [&] { o.get("open"); }, false},
+      {"read read-only", [&] { o.get("ro"); }, false},
+      {"assign read-only", [&] { o.set("ro", 1); }, true},
+      {"unknown member", [&] { o.get("nothere"); }, true},
+      {"unknown message", [&] { o.send("nothere"); }, true},
+      {"send to a number", [&] { Value(1).send("x"); }, true},
+      {"assign read-only property", [&] { o.set("doubleRo", 4); }, true},
+  };
+  for (const auto& c : cases) {
+    if (c.fails) {
+      EXPECT_THROW(c.op(), ErrorException) << c.name;
+    } else {
+      EXPECT_NO_THROW(c.op()) << c.name;
+    }
+  }
+  EXPECT_EQ(o.get("ro").str(), "sub assigns read-only");
+  EXPECT_EQ(o.send("readProt").str(), "sub reaches protected");
+  EXPECT_EQ(o.send("readHidden").str(), "h");                  // the declaring class's method
+  EXPECT_THROW(o.send("readBaseHidden"), ErrorException);      // a subclass's method
+}
+
+TEST(Klass, PropertiesAndByReference) {
+  Value o = BASE().send("new");
+  o.set("open", 5);
+  EXPECT_EQ(o.get("double").intUnchecked(), 10);
+  EXPECT_EQ(o.set("double", 8).intUnchecked(), 8);
+  EXPECT_EQ(o.get("open").intUnchecked(), 4);
+  o.set("viaBlock", 7);
+  EXPECT_EQ(o.get("viaBlock").intUnchecked(), 7);
+  Value out = "before";
+  o.send("setOut", ref(out));
+  EXPECT_EQ(out.str(), "assigned");
+}
+
+TEST(Klass, ClassMethodsAndDerivation) {
+  Value o = SUB().send("new");
+  EXPECT_EQ(SUB().send("describe").str(), "KlassTestSub");
+  EXPECT_EQ(o.send("describe").str(), "KlassTestSub");  // callable on instances too
+  EXPECT_TRUE(o.send("isDerivedFrom", "KlassTestBase").isTrue());
+  EXPECT_TRUE(o.send("isDerivedFrom", "klasstestsub").isTrue());
+  EXPECT_FALSE(o.send("isDerivedFrom", "Error").isTrue());
+  EXPECT_TRUE(ISMETHOD(o, "twice"));
+  EXPECT_FALSE(ISMETHOD(o, "open"));
+  EXPECT_FALSE(ISMETHOD(Value(1), "twice"));
+}
+
+TEST(Klass, FallbackForUndeclaredMembers) {
+  Value d = DATAOBJECT().send("new");
+  d.set("status", "Init");
+  d.set("STATUS", "Read");
+  EXPECT_EQ(d.get("Status").str(), "Read");
+  EXPECT_TRUE(d.get("never").isNil());
+  EXPECT_THROW(BASE().send("new").get("never"), ErrorException);
+}
+
+TEST(KlassConcurrency, ClassFunctionDefinesOnce) {
+  std::atomic<int> initClassCalls{0};
+  auto classFunction = [&] {
+    return defineClass("KlassTestRace", [&](ClassBuilder& c) {
+      c.classMethod("initClass", [&](Object& self, Args&) {
+        ++initClassCalls;
+        return Value(self);
+      });
+    });
+  };
+  std::vector<std::thread> threads;
+  std::vector<const void*> ids(8);
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] { ids[i] = classFunction().identity(); });
+  }
+  for (auto& t : threads) t.join();
+  for (const void* id : ids) EXPECT_EQ(id, ids[0]);
+  EXPECT_EQ(initClassCalls.load(), 1);
+}
+
+TEST(KlassConcurrency, SyncMethodsExcludeOtherThreadsAndReenter) {
+  Value cls = defineClass("KlassTestCounter", [](ClassBuilder& c) {
+    c.var("n");
+    c.method("init", [](Object& self, Args&) {
+      self.set("n", 0);
+      return Value(self);
+    });
+    c.method("bump", [](Object& self, Args&) {
+      Value n = self.send("read");  // re-enters the lock it holds
+      self.set("n", n + Value(1));
+      return Value();
+    }, Sync);
+    c.method("read", [](Object& self, Args&) { return self.get("n"); }, Sync);
+  });
+  Value counter = cls.send("new");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) counter.send("bump");
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(counter.send("read").intUnchecked(), 8000);
+}
