@@ -1,0 +1,108 @@
+// Files and folders: existence, creation, deletion, the working directory and new temporary
+// files. Anything created here is private to the user (files 0600, folders 0700).
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "core/files.h"
+#include "core/text.h"
+
+namespace core {
+
+namespace {
+
+std::string pathOf(const Value& cPath) {
+  return std::string(cPath.str());
+}
+
+bool wantsDirectory(const Value& cAttr) {
+  if (!cAttr.isString()) return false;
+  const auto attr = cAttr.str();
+  return attr.size() == 1 && upperByte(static_cast<unsigned char>(attr[0])) == 'D';
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// Twelve characters of [a-z0-9] from the kernel's random source (about 62 bits), so a name
+// cannot be guessed ahead and planted; "" when the kernel gives no randomness.
+std::string randomName() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[12];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      return {};
+    }
+  }
+  std::string name;
+  for (unsigned char b : bytes) name += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return name;
+}
+
+}  // namespace
+
+bool FEXISTS(const Value& cPath, const Value& cAttr) {
+  struct stat st;
+  if (stat(pathOf(cPath).c_str(), &st) != 0) return false;
+  return wantsDirectory(cAttr) ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
+}
+
+bool CREATEDIR(const Value& cPath) {
+  return mkdir(pathOf(cPath).c_str(), 0700) == 0;
+}
+
+Value FERASE(const Value& cFile) {
+  return Value(unlink(pathOf(cFile).c_str()) == 0 ? 0 : -1);
+}
+
+Value CURDIR() {
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return Value("");
+  Value result(cwd);
+  std::free(cwd);
+  return result;
+}
+
+std::string userTempDir() {
+  for (const char* name : {"TEMP", "TMPDIR"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return value;
+  }
+  return "/tmp";
+}
+
+bool createExclusive(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+Value TEMPFILE(const Value& cDir, const Value& cExt) {
+  const std::string dir = cDir.isNil() || cDir.str().empty() ? userTempDir() : pathOf(cDir);
+  const std::string ext = cExt.isNil() || cExt.str().empty() ? "" : "." + pathOf(cExt);
+  if (ext.find('/') != std::string::npos) return Value("");  // the file stays inside cDir
+  // A clash with an existing name is astronomically rare; a few tries cover it, and a
+  // directory that refuses new files ends the attempt at once.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name = randomName();
+    if (name.empty()) break;
+    const std::string path = joinPath(dir, name + ext);
+    if (createExclusive(path)) return Value(path);
+    if (errno != EEXIST) break;
+  }
+  return Value("");
+}
+
+}  // namespace core
