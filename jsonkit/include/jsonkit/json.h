@@ -1,0 +1,49 @@
+// Writing values as JSON text, reading JSON text into values, and reformatting JSON text.
+//
+//   core::Value lCycle;
+//   std::string text = jsonkit::JSON_SERIALIZE(value, &lCycle).string();
+//   core::Value lError;
+//   core::Value back = jsonkit::JSON_UNSERIALIZE(text, &lError);
+//
+// JSON objects are read into JSON_Container objects; arrays into arrays; numbers without a
+// fraction or exponent that fit in 64 bits into integral numerics, other numbers into floating
+// ones. Texts are Windows-1252 bytes: bytes above 127 are written as \u escapes of their
+// Windows-1252 characters and read back to the same bytes; a \u escape naming a character that
+// Windows-1252 lacks is read as the replacement byte "?".
+#pragma once
+
+#include "core/value.h"
+#include "jsonkit/api.h"
+
+namespace jsonkit {
+
+// Nesting of arrays and objects beyond which JSON_SERIALIZE raises an error instead of
+// exhausting the thread's stack.
+inline constexpr int kMaxWriteDepth = 1000;
+
+// The byte that stands for a \u escape naming a character outside Windows-1252.
+inline constexpr char kReplacementByte = '?';
+
+// The JSON text of any value. lRecursionDetected, when given, receives true after a value that
+// contains itself was cut (written as null at the point of recurrence), and NIL otherwise.
+// Calls made while another call of the same thread is writing (from json_escape_self methods)
+// join that call's cycle detection and leave lRecursionDetected untouched.
+JSONKIT_API core::Value JSON_SERIALIZE(const core::Value& xValue,
+                                       core::Value* lRecursionDetected = nullptr);
+// A complete JSON string literal of cText (NIL counts as "").
+JSONKIT_API core::Value JSON_ESCAPE_STRING(const core::Value& cText);
+
+// The value of JSON text. lError, when given, receives false, or true when the text held no
+// token or a closing brace found no object to close; the value assembled so far is returned.
+JSONKIT_API core::Value JSON_UNSERIALIZE(const core::Value& cJson, core::Value* lError = nullptr);
+// The decoded content of a JSON string literal given with its quotation marks.
+JSONKIT_API core::Value JSON_UNESCAPE_STRING(const core::Value& cText);
+
+// JSON text laid out on indented lines (CR LF, three blanks per level), and without layout.
+JSONKIT_API core::Value JSON_PRETTY_OUT(const core::Value& cJson);
+JSONKIT_API core::Value JSON_CONDENSE_OUT(const core::Value& cJson);
+
+// The class object of "JSON_Container", the object type of JSON objects.
+JSONKIT_API core::Value JSON_CONTAINER();
+
+}  // namespace jsonkit

@@ -1,0 +1,31 @@
+// What the writer and the reader need of JSON_Container beyond its messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/klass.h"
+#include "core/value.h"
+
+namespace jsonkit::container {
+
+// The class of JSON_Container, for activations that run as its methods.
+const core::ClassRep& classRep();
+
+// A new, empty JSON_Container.
+core::Object make();
+
+// Whether the object writes itself with JSON_Container's own json_escape_self (the class and
+// the subclasses of this library that keep it), so the writer may append its text directly.
+bool writesAsContainer(const core::Object& o);
+
+// Appends what json_escape_self returns, under the container's lock.
+void appendJson(std::string& out, const core::Object& c);
+
+// The reader's closing brace on a container that collected the keys and values in list: pairs
+// them up into properties as m_on_unserialize_pop does. The list is consumed.
+void adoptCollected(const core::Object& c, std::vector<core::Value>& list);
+// A container whose closing brace never came keeps its collected list unpaired.
+void keepCollected(const core::Object& c, std::vector<core::Value>& list);
+
+}  // namespace jsonkit::container

@@ -1,0 +1,143 @@
+// Escaping and unescaping of JSON string bodies over Windows-1252 bytes.
+#include "string_literal.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "codepage.h"
+#include "jsonkit/json.h"
+
+namespace jsonkit::literal {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// For each byte: 0 when it is written as it is, otherwise the character after the reverse
+// solidus ('u' for a \u escape).
+constexpr std::array<char, 256> makeEscapeTable() {
+  std::array<char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = (b < 0x20 || b >= 0x80) ? 'u' : 0;
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\b'] = 'b';
+  t['\f'] = 'f';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  return t;
+}
+constexpr std::array<char, 256> kEscape = makeEscapeTable();
+
+void appendUnicodeEscape(std::string& out, std::uint16_t cp) {
+  const char esc[6] = {'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15],
+                       kHex[cp & 15]};
+  out.append(esc, sizeof esc);
+}
+
+int hexDigit(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The four hexadecimal digits at text[pos], or nothing.
+std::optional<std::uint32_t> hex4(std::string_view text, std::size_t pos) noexcept {
+  if (pos + 4 > text.size()) return std::nullopt;
+  std::uint32_t v = 0;
+  for (std::size_t i = pos; i < pos + 4; ++i) {
+    const int d = hexDigit(text[i]);
+    if (d < 0) return std::nullopt;
+    v = v * 16 + static_cast<std::uint32_t>(d);
+  }
+  return v;
+}
+
+char simpleEscape(char c) noexcept {
+  switch (c) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return 0;
+  }
+}
+
+// Decodes the \u escape at body[pos] (pointing at the reverse solidus) into out and returns the
+// length consumed, or 0 when it is not a valid escape. A surrogate pair is one character.
+std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, std::string& out) {
+  const auto cp = hex4(body, pos + 2);
+  if (!cp) return 0;
+  std::size_t used = 6;
+  if (*cp >= 0xD800 && *cp < 0xDC00 && body.substr(pos + 6, 2) == "\\u") {
+    const auto low = hex4(body, pos + 8);
+    if (low && *low >= 0xDC00 && *low < 0xE000) used = 12;
+  }
+  const auto byte = used == 6 ? codepage::fromUnicode(*cp) : std::nullopt;
+  out.push_back(byte ? static_cast<char>(*byte) : kReplacementByte);
+  return used;
+}
+
+}  // namespace
+
+void appendQuoted(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
+  out.push_back('"');
+  std::size_t run = 0;  // start of the bytes not yet copied
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const char esc = kEscape[byte];
+    if (esc == 0) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    if (esc == 'u') {
+      appendUnicodeEscape(out, codepage::toUnicode(byte));
+    } else {
+      out.push_back('\\');
+      out.push_back(esc);
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+  out.push_back('"');
+}
+
+std::string decode(std::string_view literal) {
+  std::string_view body = literal;
+  if (!body.empty() && body.front() == '"') body.remove_prefix(1);
+  if (!body.empty() && body.back() == '"') body.remove_suffix(1);
+
+  std::string out;
+  out.reserve(body.size());
+  std::size_t i = 0;
+  while (i < body.size()) {
+    const std::size_t slash = body.find('\\', i);
+    const std::size_t plainEnd = slash == std::string_view::npos ? body.size() : slash;
+    out.append(body.data() + i, plainEnd - i);
+    i = plainEnd;
+    if (i == body.size()) break;
+    if (i + 1 < body.size()) {
+      if (const char c = simpleEscape(body[i + 1])) {
+        out.push_back(c);
+        i += 2;
+        continue;
+      }
+      if (body[i + 1] == 'u') {
+        if (const std::size_t used = decodeUnicodeEscape(body, i, out)) {
+          i += used;
+          continue;
+        }
+      }
+    }
+    out.push_back('\\');  // not a valid escape: the reverse solidus stays a plain byte
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace jsonkit::literal

@@ -1,0 +1,18 @@
+// JSON string literals: writing a byte string as one and decoding one back to the bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace jsonkit::literal {
+
+// Appends the JSON string literal of text, quotation marks included. The quotation mark, the
+// reverse solidus and bytes below 32 are escaped as RFC 8259 asks; bytes above 127 become \u
+// escapes of their Windows-1252 characters.
+void appendQuoted(std::string& out, std::string_view text);
+
+// The bytes a string literal stands for. The enclosing quotation marks are dropped when present.
+// Escapes that are not valid JSON are kept as they stand.
+std::string decode(std::string_view literal);
+
+}  // namespace jsonkit::literal

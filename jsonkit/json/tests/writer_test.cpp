@@ -1,0 +1,218 @@
+// JSON_SERIALIZE and JSON_ESCAPE_STRING: the written format, cycles and the writing context.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+#include "core/core.h"
+#include "jsonkit/json.h"
+
+namespace {
+
+using core::Array;
+using core::Value;
+using jsonkit::JSON_SERIALIZE;
+
+std::string write(const Value& v) { return JSON_SERIALIZE(v).string(); }
+
+// A class of a caller that writes itself through a block it is given.
+Value selfWritingClass() {
+  return core::defineClass("WriterTestSelfWriting", [](core::ClassBuilder& c) {
+    c.var("bWrite");
+    c.method("init", [](core::Object& self, core::Args& a) {
+      self.set("bWrite", a[1]);
+      return Value(self);
+    });
+    c.method("json_escape_self",
+             [](core::Object& self, core::Args&) { return core::EVAL(self.get("bWrite"), self); });
+  });
+}
+
+Value selfWriting(std::function<Value(const Value& self)> f) {
+  return core::newObject(selfWritingClass(), core::Block([f](core::Args& a) { return f(a[1]); }));
+}
+
+struct ScalarCase {
+  const char* name;
+  Value value;
+  const char* text;
+};
+
+TEST(JsonWriter, WritesEachKindOfScalar) {
+  const ScalarCase cases[] = {
+      {"nil", Value(), "null"},
+      {"empty string", Value(""), "\"\""},
+      {"string", Value("abc"), "\"abc\""},
+      {"integral", Value(42), "42"},
+      {"negative integral", Value(-7), "-7"},
+      {"large integral held exactly", Value(std::int64_t{202401314765516}), "202401314765516"},
+      {"floating", Value(42.0), "42.000000"},
+      {"floating with fraction", Value(2.5), "2.500000"},
+      {"floating zero", Value(0.0), "0.000000"},
+      {"negative floating rounds", Value(-0.0000006), "-0.000001"},
+      {"true", Value(true), "true"},
+      {"false", Value(false), "false"},
+      {"empty date", Value::emptyDate(), "null"},
+      {"date", Value::date(core::julianDay(2024, 3, 5)), "\"20240305\""},
+      {"code block", Value(core::Block([](core::Args&) { return Value(); })), "null"},
+      {"infinity", Value(std::numeric_limits<double>::infinity()), "null"},
+      {"not a number", Value(std::numeric_limits<double>::quiet_NaN()), "null"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(write(c.value), c.text) << c.name;
+}
+
+TEST(JsonWriter, FloatingValuesMatchPrintfFixedForm) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-12, 30);
+  for (int i = 0; i < 2000; ++i) {
+    const double d = std::ldexp(mantissa(rng), exponent(rng) * 3);
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%f", d);
+    ASSERT_EQ(write(Value(d)), expected) << d;
+  }
+}
+
+TEST(JsonWriter, ArraysHaveNoBlanks) {
+  EXPECT_EQ(write(Value(Array{})), "[]");
+  EXPECT_EQ(write(Value(Array{1, true, Value()})), "[1,true,null]");
+  EXPECT_EQ(write(Value(Array{Array{}, Array{"a", Array{2.5}}})), "[[],[\"a\",[2.500000]]]");
+}
+
+TEST(JsonWriter, ObjectsWriteThroughTheirHook) {
+  const Value plain = core::newObject(core::DATAOBJECT());
+  const Value custom = selfWriting([](const Value&) { return Value("{\"x\":1}"); });
+  const Value notText = selfWriting([](const Value&) { return Value(5); });
+  EXPECT_EQ(write(plain), "null");
+  EXPECT_EQ(write(custom), "{\"x\":1}");
+  EXPECT_EQ(write(Value(Array{custom, plain})), "[{\"x\":1},null]");
+  EXPECT_EQ(write(notText), "null");
+}
+
+TEST(JsonWriter, CutsAnArrayThatContainsItself) {
+  Array a{1};
+  a.add(Value(a));
+  Value flag("untouched");
+  EXPECT_EQ(JSON_SERIALIZE(Value(a), &flag).string(), "[1,null]");
+  EXPECT_EQ(flag, Value(true));
+  a.items().clear();  // break the cycle so the array is freed
+}
+
+TEST(JsonWriter, WritesSharedButAcyclicValuesInFullWithNilFlag) {
+  const Array b{1};
+  Value flag(false);
+  EXPECT_EQ(JSON_SERIALIZE(Value(Array{b, b}), &flag).string(), "[[1],[1]]");
+  EXPECT_TRUE(flag.isNil());  // NIL, not false
+}
+
+TEST(JsonWriter, CutsAnObjectThatReachesItselfThroughNestedCalls) {
+  // The hook calls JSON_SERIALIZE for its member, which joins the outer call's context.
+  const Value obj = selfWriting([&](const Value& self) {
+    return Value("{\"me\":" + JSON_SERIALIZE(self).string() + "}");
+  });
+  Value flag;
+  EXPECT_EQ(JSON_SERIALIZE(obj, &flag).string(), "{\"me\":null}");
+  EXPECT_EQ(flag, Value(true));
+}
+
+TEST(JsonWriter, NestedCallsLeaveTheFlagUntouched) {
+  Value innerFlag("untouched");
+  const Value obj = selfWriting([&](const Value&) {
+    Array cyclic{1};
+    cyclic.add(Value(cyclic));
+    const std::string text = JSON_SERIALIZE(Value(cyclic), &innerFlag).string();
+    cyclic.items().clear();
+    return Value(text);
+  });
+  Value outerFlag;
+  EXPECT_EQ(JSON_SERIALIZE(obj, &outerFlag).string(), "[1,null]");
+  EXPECT_EQ(innerFlag, Value("untouched"));
+  EXPECT_EQ(outerFlag, Value(true));
+}
+
+TEST(JsonWriter, EachOutermostCallStartsAFreshContext) {
+  Array a{1};
+  a.add(Value(a));
+  Value flag;
+  JSON_SERIALIZE(Value(a), &flag);
+  a.items().clear();
+  EXPECT_EQ(flag, Value(true));
+  JSON_SERIALIZE(Value(Array{1}), &flag);
+  EXPECT_TRUE(flag.isNil());
+}
+
+TEST(JsonWriter, AFailureInAHookPropagatesAndLeavesNoContextBehind) {
+  const Value failing = selfWriting([](const Value&) -> Value {
+    core::raise(core::GenCode::Argument, "hook failed", "json_escape_self");
+  });
+  EXPECT_THROW(JSON_SERIALIZE(Value(Array{1, failing})), core::ErrorException);
+  // A later call is an outermost call again: its cycle flag is reported.
+  Array a{1};
+  a.add(Value(a));
+  Value flag;
+  EXPECT_EQ(JSON_SERIALIZE(Value(a), &flag).string(), "[1,null]");
+  EXPECT_EQ(flag, Value(true));
+  a.items().clear();
+}
+
+TEST(JsonWriter, NestingPastTheLimitRaisesInsteadOfOverflowing) {
+  const auto nested = [](int depth) {
+    Array root;
+    Array at = root;
+    for (int i = 1; i < depth; ++i) {
+      Array next;
+      at.add(Value(next));
+      at = next;
+    }
+    return Value(root);
+  };
+  const std::string text = write(nested(jsonkit::kMaxWriteDepth));
+  EXPECT_EQ(text.size(), 2u * jsonkit::kMaxWriteDepth);
+  try {
+    write(nested(jsonkit::kMaxWriteDepth + 1));
+    FAIL() << "no error raised";
+  } catch (const core::ErrorException& e) {
+    EXPECT_EQ(e.error().get("operation"), Value("JSON_SERIALIZE"));
+  }
+}
+
+TEST(JsonWriter, WriterActivationsAreOnTheStackOfHooks) {
+  std::vector<std::string> names;
+  const Value obj = selfWriting([&](const Value&) {
+    for (int n = 0; n < core::activationDepth(); ++n) names.push_back(core::PROCNAME(n));
+    return Value("1");
+  });
+  write(Value(Array{obj}));
+  // Innermost first: the object's step, then the array's step around it.
+  const auto first = std::find(names.begin(), names.end(), "JSON_SERIALIZE_INTERNAL");
+  ASSERT_LE(first + 4, names.end());
+  EXPECT_THAT(std::vector<std::string>(first, first + 4),
+              testing::ElementsAre("JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE",
+                                   "JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE"));
+}
+
+TEST(JsonEscapeString, QuotesAndEscapes) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"plain / text", R"("plain / text")"},
+      {"say \"hi\"", R"("say \"hi\"")"},
+      {"back\\slash", R"("back\\slash")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {std::string("nul\0one\x1f", 8), R"("nul\u0000one\u001f")"},
+      {"\x7f", "\"\x7f\""},
+      {"Gr\xf6\xdf" "e", R"("Gr\u00f6\u00dfe")"},
+      {"\x80\x81\x9f", R"("\u20ac\u0081\u0178")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(c.in)).string(), c.out);
+  EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value()).string(), "\"\"");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The token expression through PCRE2, compiled once per process with its JIT.
+#include "token_expression.h"
+
+#include <pcre2.h>
+
+#include <memory>
+#include <string>
+
+#include "core/activation.h"
+#include "core/error.h"
+
+namespace jsonkit::tokens {
+
+const std::string_view kPattern =
+    R"re((?:false|true|null|[\{\}\[\]]|(?:-?\b(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?\b)|(?:"(?:[^\0-\x08\x0a-\x1f"\\]|\\(?:["/\\bfnrt]|u[0-9A-Fa-f]{4}))*")))re";
+
+namespace {
+
+[[noreturn]] void matcherFailed(int code, std::string_view operation) {
+  PCRE2_UCHAR message[256];
+  pcre2_get_error_message(code, message, sizeof message);
+  core::raise(core::GenCode::Os, reinterpret_cast<const char*>(message), std::string(operation),
+              {core::Value(static_cast<std::int64_t>(code))});
+}
+
+struct CompiledExpression {
+  pcre2_code* code = nullptr;
+  bool jit = false;
+
+  CompiledExpression() {
+    int error = 0;
+    PCRE2_SIZE at = 0;
+    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern.data()), kPattern.size(),
+                         PCRE2_CASELESS | PCRE2_MULTILINE, &error, &at, nullptr);
+    if (!code) matcherFailed(error, "pcre2_compile");
+    jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  }
+  ~CompiledExpression() { pcre2_code_free(code); }
+};
+
+const CompiledExpression& expression() {
+  static const CompiledExpression compiled;
+  return compiled;
+}
+
+// Per-thread match state. The JIT stack grows up to 4 MB; a string literal long enough to need
+// more is matched again by the interpreter, which keeps its backtracking state on the heap.
+struct Matcher {
+  pcre2_match_data* data;
+  pcre2_match_context* context;
+  pcre2_jit_stack* jitStack;
+
+  Matcher()
+      : data(pcre2_match_data_create_from_pattern(expression().code, nullptr)),
+        context(pcre2_match_context_create(nullptr)),
+        jitStack(pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr)) {
+    pcre2_jit_stack_assign(context, nullptr, jitStack);
+  }
+  ~Matcher() {
+    pcre2_jit_stack_free(jitStack);
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(data);
+  }
+  Matcher(const Matcher&) = delete;
+  Matcher& operator=(const Matcher&) = delete;
+
+  int match(std::string_view text, std::size_t start) {
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    const CompiledExpression& re = expression();
+    if (re.jit) {
+      const int rc = pcre2_jit_match(re.code, subject, text.size(), start, 0, data, context);
+      if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return rc;
+    }
+    return pcre2_match(re.code, subject, text.size(), start, PCRE2_NO_JIT, data, context);
+  }
+};
+
+}  // namespace
+
+std::vector<Span> tokenize(std::string_view text) {
+  core::Activation act("JSON_TOKENIZE_STRING");
+  thread_local Matcher matcher;
+  std::vector<Span> spans;
+  spans.reserve(text.size() / 8);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const int rc = matcher.match(text, start);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) matcherFailed(rc, "JSON_TOKENIZE_STRING");
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matcher.data);
+    spans.push_back(Span{ovector[0], ovector[1] - ovector[0]});
+    start = ovector[1];  // every alternative consumes at least one byte
+  }
+  return spans;
+}
+
+}  // namespace jsonkit::tokens

@@ -1,0 +1,203 @@
+// JSON_SERIALIZE: values as JSON text, with reference cycles cut.
+//
+// Each thread has a writing context while an outermost call runs: the chain of arrays and
+// objects being written, outermost first, and whether a cycle was cut. Calls made during that
+// run (json_escape_self methods calling JSON_SERIALIZE for their members) join the context. The
+// context is removed on every exit of the outermost call, also when a failure propagates, so a
+// failed run never turns the thread's later calls into nested ones.
+#include "writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "container.h"
+#include "core/activation.h"
+#include "core/dates.h"
+#include "core/error.h"
+#include "core/klass.h"
+#include "jsonkit/json.h"
+#include "string_literal.h"
+
+namespace jsonkit {
+
+namespace {
+
+struct WriteContext {
+  std::vector<const void*> chain;  // identities of the arrays and objects being written
+  bool cycleCut = false;
+};
+
+thread_local WriteContext* tlContext = nullptr;
+
+// Owns the thread's context for the duration of an outermost call.
+class OutermostRun {
+ public:
+  OutermostRun() { tlContext = &context_; }
+  ~OutermostRun() { tlContext = nullptr; }
+  OutermostRun(const OutermostRun&) = delete;
+  OutermostRun& operator=(const OutermostRun&) = delete;
+  bool cycleCut() const noexcept { return context_.cycleCut; }
+
+ private:
+  WriteContext context_;
+};
+
+// Marks a container as being written for the life of the scope.
+class ChainLink {
+ public:
+  ChainLink(WriteContext& ctx, const void* identity) : ctx_(ctx) { ctx_.chain.push_back(identity); }
+  ~ChainLink() { ctx_.chain.pop_back(); }
+  ChainLink(const ChainLink&) = delete;
+  ChainLink& operator=(const ChainLink&) = delete;
+
+ private:
+  WriteContext& ctx_;
+};
+
+// Whether the container is already being written further up; records the cut if so.
+bool recurs(WriteContext& ctx, const core::Value& v) {
+  const void* id = v.identity();
+  for (const void* e : ctx.chain) {
+    if (e == id) {
+      ctx.cycleCut = true;
+      return true;
+    }
+  }
+  if (ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) {
+    core::raise(core::GenCode::Overflow, "Value nested too deeply to write as JSON",
+                "JSON_SERIALIZE", {core::Value(static_cast<std::int64_t>(kMaxWriteDepth))});
+  }
+  return false;
+}
+
+void appendInteger(std::string& out, std::int64_t n) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, r.ptr);
+}
+
+// "%f": fixed point with six decimals. A value that is not finite has no JSON number: null.
+void appendFloat(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  char buf[400];  // the widest double in fixed notation has 309 integer digits
+  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+  out.append(buf, r.ptr);
+}
+
+void appendDate(std::string& out, const core::Value& d) {
+  if (d.dateValue() == 0) {
+    out += "null";
+    return;
+  }
+  out.push_back('"');
+  out += core::DTOS(d).str();
+  out.push_back('"');
+}
+
+void appendValue(std::string& out, const core::Value& v, WriteContext& ctx);
+
+void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
+  if (recurs(ctx, v)) {
+    out += "null";
+    return;
+  }
+  ChainLink link(ctx, v.identity());
+  const core::Array a = v.array();
+  out.push_back('[');
+  // By position, re-reading the size: an element's json_escape_self may change the array.
+  for (std::size_t i = 0; i < a.items().size(); ++i) {
+    if (i > 0) out.push_back(',');
+    const core::Value element = a.items()[i];
+    appendValue(out, element, ctx);
+  }
+  out.push_back(']');
+}
+
+void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
+  if (recurs(ctx, v)) {
+    out += "null";
+    return;
+  }
+  ChainLink link(ctx, v.identity());
+  const core::Object o = v.object();
+  if (container::writesAsContainer(o)) {
+    container::appendJson(out, o);
+    return;
+  }
+  if (!core::ISMETHOD(v, "json_escape_self")) {
+    out += "null";
+    return;
+  }
+  const core::Value text = o.send("json_escape_self");
+  // The method's text goes in unchanged; a result that is no text has no JSON form.
+  if (text.isString()) {
+    out += text.str();
+  } else {
+    out += "null";
+  }
+}
+
+// The per-value step. Arrays and objects run as JSON_SERIALIZE and JSON_SERIALIZE_INTERNAL
+// activations, so that methods called from here see the writer in their call stack; scalars
+// call nothing and are written without them.
+void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
+  switch (v.kind()) {
+    case core::Kind::String: literal::appendQuoted(out, v.str()); return;
+    case core::Kind::Integer: appendInteger(out, v.intUnchecked()); return;
+    case core::Kind::Float: appendFloat(out, v.floatUnchecked()); return;
+    case core::Kind::Logical: out += v.isTrue() ? "true" : "false"; return;
+    case core::Kind::Date: appendDate(out, v); return;
+    case core::Kind::Array: {
+      core::Activation outer("JSON_SERIALIZE");
+      core::Activation inner("JSON_SERIALIZE_INTERNAL");
+      appendArray(out, v, ctx);
+      return;
+    }
+    case core::Kind::Object: {
+      core::Activation outer("JSON_SERIALIZE");
+      core::Activation inner("JSON_SERIALIZE_INTERNAL");
+      appendObject(out, v, ctx);
+      return;
+    }
+    default: out += "null"; return;  // NIL, code blocks
+  }
+}
+
+}  // namespace
+
+namespace writer {
+
+void append(std::string& out, const core::Value& v) {
+  if (tlContext) {
+    appendValue(out, v, *tlContext);
+    return;
+  }
+  OutermostRun run;
+  appendValue(out, v, *tlContext);
+}
+
+}  // namespace writer
+
+core::Value JSON_SERIALIZE(const core::Value& xValue, core::Value* lRecursionDetected) {
+  std::string out;
+  if (tlContext) {
+    appendValue(out, xValue, *tlContext);
+    return core::Value(std::move(out));
+  }
+  OutermostRun run;
+  appendValue(out, xValue, *tlContext);
+  if (lRecursionDetected) *lRecursionDetected = run.cycleCut() ? core::Value(true) : core::Value();
+  return core::Value(std::move(out));
+}
+
+core::Value JSON_ESCAPE_STRING(const core::Value& cText) {
+  std::string out;
+  literal::appendQuoted(out, cText.isNil() ? std::string_view() : cText.str());
+  return core::Value(std::move(out));
+}
+
+}  // namespace jsonkit
