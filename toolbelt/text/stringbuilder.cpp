@@ -1,0 +1,206 @@
+// StringBuilder. Appended pieces wait in a list and are joined into cString only when the whole
+// text is needed, so a long run of appends costs time in proportion to the text, not to its
+// square.
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/klass.h"
+#include "core/text.h"
+#include "toolbelt/stringbuilder.h"
+#include "toolbelt/strings.h"
+
+namespace toolbelt {
+
+namespace {
+
+const char kLineBreak[] = "\r\n";
+
+struct Slots {
+  core::Symbol text{"cString"};
+  core::Symbol capacity{"nCapacity"};
+  core::Symbol pieces{"aPieces"};           // appended since the last join
+  core::Symbol piecesLength{"nPiecesLen"};  // their bytes together
+};
+
+const Slots& slots() {
+  static const Slots s;
+  return s;
+}
+
+core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
+  switch (x.typeLetter()) {
+    case 'C':
+      return x;
+    case 'D':
+      return core::DTOC(x);
+    case 'L':
+      return core::Value(x.logical() ? "true" : "false");
+    case 'U':
+      if (nilAsEmpty) return core::Value("");
+      [[fallthrough]];
+    default:
+      return core::VAR2CHAR(x);
+  }
+}
+
+std::int64_t piecesLength(core::Object& self) {
+  return self.ivar(slots().piecesLength).toInt();
+}
+
+// A starting text given as something else than a string fails at the first append, as
+// adding text to it would.
+void requireTextKind(core::Object& self) {
+  (void)self.ivar(slots().text).str();
+}
+
+void addPiece(core::Object& self, const core::Value& piece) {
+  requireTextKind(self);
+  const auto bytes = static_cast<std::int64_t>(piece.str().size());
+  if (bytes == 0) return;
+  self.ivar(slots().pieces).array().add(piece);
+  self.ivar(slots().piecesLength) = core::Value(piecesLength(self) + bytes);
+}
+
+// Replaces the whole text, waiting pieces included.
+void setText(core::Object& self, core::Value text) {
+  self.ivar(slots().text) = std::move(text);
+  self.ivar(slots().pieces).array().items().clear();
+  self.ivar(slots().piecesLength) = core::Value(0);
+}
+
+// cString with the waiting pieces joined in; the pieces list is empty afterwards.
+core::Value& joined(core::Object& self) {
+  core::Value& text = self.ivar(slots().text);
+  if (piecesLength(self) == 0) return text;
+  core::Array pieces = self.ivar(slots().pieces).array();
+  std::string all;
+  all.reserve(text.str().size() + static_cast<std::size_t>(piecesLength(self)));
+  all.append(text.str());
+  for (const core::Value& piece : pieces) all.append(piece.str());
+  setText(self, core::Value(std::move(all)));
+  return text;
+}
+
+std::int64_t length(core::Object& self) {
+  return static_cast<std::int64_t>(self.ivar(slots().text).str().size()) + piecesLength(self);
+}
+
+using Method = core::Value (*)(core::Object&, core::Args&);
+
+core::Value init(core::Object& self, core::Args& a) {
+  self.ivar(slots().text) = a.get(1).isNil() ? core::Value("") : a.get(1);
+  self.ivar(slots().capacity) = a.get(2).isNil() ? core::Value(0) : a.get(2);
+  self.ivar(slots().pieces) = core::Array();
+  self.ivar(slots().piecesLength) = core::Value(0);
+  return self;
+}
+
+core::Value convertMethod(core::Object&, core::Args& a) {
+  return convertValue(a.get(1), a.get(2).isTrue());
+}
+
+core::Value append(core::Object& self, core::Args& a) {
+  addPiece(self, convertValue(a.get(1), false));
+  return self;
+}
+
+core::Value appendLine(core::Object& self, core::Args& a) {
+  if (!a.get(1).isNil()) addPiece(self, convertValue(a.get(1), false));
+  addPiece(self, core::Value(kLineBreak));
+  return self;
+}
+
+// The break stands only between two non-empty pieces: no leading, trailing or double breaks.
+core::Value appendLineValue(core::Object& self, core::Args& a) {
+  const core::Value piece = convertValue(a.get(1), true);
+  if (piece.str().empty()) return self;
+  if (length(self) > 0) addPiece(self, core::Value(kLineBreak));
+  addPiece(self, piece);
+  return self;
+}
+
+core::Value appendFormat(core::Object& self, core::Args& a) {
+  addPiece(self, core::TRANSFORM(a.get(1), a.get(2)));
+  return self;
+}
+
+core::Value appendFormatLine(core::Object& self, core::Args& a) {
+  appendFormat(self, a);
+  addPiece(self, core::Value(kLineBreak));
+  return self;
+}
+
+// Puts the text after the first nPos characters; at or past the end it is appended.
+core::Value insert(core::Object& self, core::Args& a) {
+  const core::Value piece = convertValue(a.get(1), false);
+  const std::int64_t pos = std::max<std::int64_t>(a.get(2).toInt(), 0);
+  if (length(self) <= pos) {
+    addPiece(self, piece);
+    return self;
+  }
+  std::string text(joined(self).str());
+  text.insert(static_cast<std::size_t>(pos), piece.str());
+  setText(self, core::Value(std::move(text)));
+  return self;
+}
+
+core::Value replace(core::Object& self, core::Args& a) {
+  setText(self, core::STRTRAN(joined(self), a.get(1), a.get(2), a.get(3), a.get(4)));
+  return self;
+}
+
+core::Value clear(core::Object& self, core::Args&) {
+  setText(self, core::Value(""));
+  return self;
+}
+
+core::Value lengthMethod(core::Object& self, core::Args&) {
+  return core::Value(length(self));
+}
+
+core::Value toString(core::Object& self, core::Args&) {
+  const core::Value& capacity = self.ivar(slots().capacity);
+  const core::Value& text = joined(self);
+  return capacity > core::Value(0) ? core::LEFT(text, capacity) : text;
+}
+
+core::Value asArray(core::Object& self, core::Args&) {
+  return STRSPLIT(joined(self), core::Value(kLineBreak));
+}
+
+core::Value nothing(core::Object& self, core::Args&) {
+  return self;
+}
+
+}  // namespace
+
+core::Value STRINGBUILDER() {
+  return core::defineClass("StringBuilder", [](core::ClassBuilder& c) {
+    c.var("cString", core::Vis::Hidden);
+    c.var("nCapacity", core::Vis::Hidden);
+    c.var("aPieces", core::Vis::Hidden);
+    c.var("nPiecesLen", core::Vis::Hidden);
+    c.method("_convertValue", convertMethod, core::Plain, core::Vis::Hidden);
+    const std::pair<const char*, Method> exported[] = {
+        {"init", init},
+        {"append", append},
+        {"appendLine", appendLine},
+        {"appendLineValue", appendLineValue},
+        {"appendFormat", appendFormat},
+        {"appendFormatLine", appendFormatLine},
+        {"insert", insert},
+        {"replace", replace},
+        {"clear", clear},
+        {"length", lengthMethod},
+        {"toString", toString},
+        {"asArray", asArray},
+    };
+    for (const auto& [name, fn] : exported) c.method(name, fn);
+    c.classMethod("initClass", nothing);
+  });
+}
+
+}  // namespace toolbelt

@@ -1,0 +1,19 @@
+// STRSPLIT: a text cut into its tokens.
+#include "core/tools.h"
+#include "toolbelt/strings.h"
+
+namespace toolbelt {
+
+// The same tokens as NUMTOKEN and TOKEN with skip width 1 would give one by one, collected in
+// one pass.
+core::Value STRSPLIT(const core::Value& cText, const core::Value& cDelim) {
+  core::Array result;
+  if (!cText.isString()) return result;
+  const std::string_view delim = cDelim.isNil() ? std::string_view(";") : cDelim.str();
+  for (const std::string_view token : core::tokenize(cText.str(), delim, 1)) {
+    result.add(core::Value(token));
+  }
+  return result;
+}
+
+}  // namespace toolbelt

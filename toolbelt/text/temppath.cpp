@@ -1,0 +1,113 @@
+// zvTemp and CURPATHTEMP: where the application keeps its temporary files.
+#include <string>
+
+#include "core/app.h"
+#include "core/files.h"
+#include "core/klass.h"
+#include "core/text.h"
+#include "core/tools.h"
+#include "toolbelt/temppath.h"
+
+namespace toolbelt {
+
+namespace {
+
+const char kAppTempFolder[] = "kqtemp";
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string pathName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+// Beside the program, or below the current directory on a developer's machine ("ZVDEV").
+std::string appTemp(bool trailing) {
+  std::string path = core::GETENV("ZVDEV").str().empty()
+                         ? pathName(core::APPNAME(true).str()) + kAppTempFolder
+                         : joinPath(std::string(CURPATHTEMP().str()), kAppTempFolder);
+  if (trailing) path += '/';
+  return path;
+}
+
+// TEMP counts only when a file can really be created in it; the probe never stays behind.
+bool acceptsFiles(const std::string& dir) {
+  if (!core::FEXISTS(dir, "D") && !core::CREATEDIR(dir)) return false;
+  const core::Value probe = core::TEMPFILE(dir, "zvo");
+  if (probe.str().empty() || !core::FEXISTS(probe)) return false;
+  core::FERASE(probe);
+  return true;
+}
+
+std::string getRootTemp() {
+  const std::string env = core::userTempDir();
+  std::string root = !env.empty() && acceptsFiles(env) ? env : appTemp(false);
+  root = std::string(core::ALLTRIM(core::Value(root)).str());
+  if (root.size() > 1 && root.back() == '/') root.pop_back();  // "/" itself stays the root
+  if (!core::FEXISTS(root, "D")) core::CREATEDIR(root);        // a failure shows when callers write
+  return root;
+}
+
+// The main form may dictate a per-user path; it is passed on exactly as the form gives it.
+core::Value userTempPath() {
+  const core::Value form = core::GETAPPLICATION().get("mainForm");
+  if (!core::ISMETHOD(form, "userTempPath")) return core::Value();
+  return form.send("userTempPath");
+}
+
+core::Value getTempPath() {
+  const std::string root = getRootTemp();  // ensured on every call, also when not returned
+  const core::Value user = userTempPath();
+  if (user.isString() && !user.str().empty()) return user;
+  return core::Value(root);
+}
+
+using Method = core::Value (*)(core::Object&, core::Args&);
+
+core::Value pathNameMethod(core::Object&, core::Args& a) {
+  return core::Value(pathName(a.get(1).str()));
+}
+core::Value appTempMethod(core::Object&, core::Args& a) {
+  return core::Value(appTemp(a.get(1).isTrue()));
+}
+core::Value appTempFileMethod(core::Object&, core::Args& a) {
+  std::string name = appTemp(false) + std::string(core::UUIDTOCHAR(core::UUIDCREATE()).str());
+  if (!a.get(1).isNil()) name += "." + std::string(a.get(1).str());
+  return core::Value(name);
+}
+core::Value envTempMethod(core::Object&, core::Args&) {
+  return core::Value(core::userTempDir());
+}
+core::Value getRootTempMethod(core::Object&, core::Args&) {
+  return core::Value(getRootTemp());
+}
+core::Value getTempPathMethod(core::Object&, core::Args&) {
+  return getTempPath();
+}
+core::Value nothing(core::Object& self, core::Args&) {
+  return self;
+}
+
+}  // namespace
+
+core::Value CURPATHTEMP() {
+  return core::CURDIR();
+}
+
+core::Value ZVTEMP() {
+  return core::defineClass("zvTemp", [](core::ClassBuilder& c) {
+    const std::pair<const char*, Method> classMethods[] = {
+        {"PathName", pathNameMethod},       {"appTemp", appTempMethod},
+        {"appTempFile", appTempFileMethod}, {"envTemp", envTempMethod},
+        {"getRootTemp", getRootTempMethod}, {"getTempPath", getTempPathMethod},
+    };
+    for (const auto& [name, fn] : classMethods) c.classMethod(name, fn);
+    c.method("init", nothing);
+    c.classMethod("initClass", nothing);
+  });
+}
+
+}  // namespace toolbelt
