@@ -1,9 +1,9 @@
 #include "toolbelt/arrayfunctions.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
 #include <string>
-#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "core/functions.h"
@@ -63,7 +63,18 @@ class ArrayComparison {
   }
 
  private:
-  using Key = std::tuple<const void*, const void*, bool>;
+  struct Key {
+    const void* first;
+    const void* second;
+    bool caseSensitive;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+      const std::hash<const void*> h;
+      return h(k.first) ^ (h(k.second) * 31) ^ static_cast<std::size_t>(k.caseSensitive);
+    }
+  };
   struct Pending {
     core::Array first;
     core::Array second;
@@ -83,7 +94,7 @@ class ArrayComparison {
   }
 
   std::vector<Pending> pending_;
-  std::set<Key> onPath_;
+  std::unordered_set<Key, KeyHash> onPath_;
 };
 
 // Appends a piece of text; anything but a string goes through the value core's concatenation,
