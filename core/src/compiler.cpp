@@ -1,13 +1,31 @@
-// Placeholder until the block compiler lands: every text is refused.
+// Compiling a code-block text: parse it once into an evaluation tree, and wrap the tree in a
+// Block that keeps the text.
 #include "core/compiler.h"
 
+#include <string>
+
+#include "compiler_lexer.h"
+#include "compiler_parser.h"
 #include "core/error.h"
 
 namespace core {
 
 Block compileBlock(std::string_view source) {
-  raise(GenCode::Compiler, "code block compiler not available", "compileBlock",
-        {Value(source)});
+  std::shared_ptr<blockc::Program> program;
+  try {
+    program = blockc::parse(source);
+  } catch (const blockc::SyntaxError& e) {
+    raise(GenCode::Compiler,
+          "Syntax error at position " + std::to_string(e.pos + 1) + ": " + e.what, "&",
+          {Value(source)});
+  }
+  blockc::ProgramRef shared = std::move(program);
+  const blockc::Function* outermost = shared->functions.front().get();
+  NativeFn run = [shared, outermost](Args& args) {
+    static const blockc::EnvRef kNoEnv;
+    return outermost->call(args, kNoEnv, shared);
+  };
+  return Block(std::move(run), std::string(source));
 }
 
 }  // namespace core

@@ -1,6 +1,18 @@
 // Compiling the source text of a code-block literal ("{|a, b| a + b}") into a Block that keeps
 // its text. A text that is not a valid block raises an ErrorObject (GenCode::Compiler) whose
-// description names the position.
+// description names the position (1-based byte offset).
+//
+// The language: parameters; integral (also 0x hex) and floating numbers; strings in double or
+// single quotes; .T. .F. NIL; array literals {1, "a"} and nested block literals; the operators
+// + - * / % ** ^ == = != <> # < <= > >= $ .AND. .OR. .NOT. ! and unary + -; := and += -= *= /=
+// %= **= ^=; prefix and postfix ++ --; parentheses, also around a list "(a, b)" whose value is
+// the last; element access a[i], a[i, j]; members and messages o:name, o:name(args); IIF/IF
+// (evaluating only the chosen branch), PCOUNT(), PVALUE(n); and calls of any function
+// registered by name (registerFunction), looked up on first evaluation and kept from then on.
+// Arguments left out between commas are NIL. Names are matched without regard to case.
+//
+// A nested block shares the parameters of the blocks around it: assignments are seen both
+// ways, also after the enclosing evaluation has returned.
 #pragma once
 
 #include <string_view>
