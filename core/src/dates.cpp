@@ -9,7 +9,8 @@
 //   pattern with blanks in place of the fields ("  .  .    ").
 // - CTOD reads the fields in the pattern's order as groups of digits and skips whatever else
 //   stands between them, so "1.2.2024" reads with "dd.mm.yyyy". A day or month takes up to 2
-//   digits and a year up to 4 (more when its field is wider). A year written with one or two
+//   digits and a year up to 4 (more when its field is wider), except that a field followed
+//   directly by another ("yyyymmdd") takes exactly its width. A year written with one or two
 //   digits falls in the hundred years starting at SET(SET_EPOCH), 1950 unless changed. Text
 //   without a complete, valid date gives the empty date.
 #include <algorithm>
@@ -70,20 +71,26 @@ std::string digits(int n, int width) {
   return std::string(s.size() < static_cast<std::size_t>(width) ? width - s.size() : 0, '0') + s;
 }
 
-// Calls onField(kind, width) for each field of a date pattern, kind being 'd', 'm' or 'y', and
-// onLiteral(c) for every other character.
+// Calls onField(kind, width, packed) for each field of a date pattern, kind being 'd', 'm' or
+// 'y' and packed telling that another field follows without a separator; onLiteral(c) for every
+// other character.
 template <class OnField, class OnLiteral>
 void walkPattern(std::string_view pattern, OnField onField, OnLiteral onLiteral) {
+  auto fieldKind = [&](std::size_t i) {
+    const char c = i < pattern.size()
+                       ? static_cast<char>(lowerByte(static_cast<unsigned char>(pattern[i])))
+                       : 0;
+    return c == 'd' || c == 'm' || c == 'y' ? c : 0;
+  };
   for (std::size_t i = 0; i < pattern.size();) {
-    const char kind = static_cast<char>(lowerByte(static_cast<unsigned char>(pattern[i])));
-    if (kind != 'd' && kind != 'm' && kind != 'y') {
+    const char kind = fieldKind(i);
+    if (kind == 0) {
       onLiteral(pattern[i++]);
       continue;
     }
     std::size_t end = i;
-    while (end < pattern.size() && lowerByte(static_cast<unsigned char>(pattern[end])) == kind)
-      ++end;
-    onField(kind, end - i);
+    while (fieldKind(end) == kind) ++end;
+    onField(kind, end - i, fieldKind(end) != 0);
     i = end;
   }
 }
@@ -186,7 +193,7 @@ Value DTOC(const Value& d) {
   std::string out;
   walkPattern(
       datePattern(),
-      [&](char kind, std::size_t width) {
+      [&](char kind, std::size_t width, bool) {
         if (c.year == 0)
           out.append(width, ' ');
         else if (kind == 'y')
@@ -207,10 +214,13 @@ Value CTOD(const Value& c) {
   bool complete = true;
   walkPattern(
       datePattern(),
-      [&](char kind, std::size_t width) {
+      [&](char kind, std::size_t width, bool packed) {
         while (pos < text.size() && !isDigit(text[pos])) ++pos;
-        const std::size_t most =
-            std::min<std::size_t>(std::max<std::size_t>(width, kind == 'y' ? 4 : 2), 9);
+        // Without a separator after it a field has exactly its width; otherwise a year may
+        // carry its century even where the pattern leaves it out.
+        const std::size_t wanted =
+            packed ? width : std::max<std::size_t>(width, kind == 'y' ? 4 : 2);
+        const std::size_t most = std::min<std::size_t>(wanted, 9);
         std::size_t n = 0;
         int value = 0;
         for (; n < most && pos < text.size() && isDigit(text[pos]); ++n, ++pos)
