@@ -1,0 +1,124 @@
+// The class method _CreateProcess_: the creation call with its twelve positions, on the plain
+// path under the caller's account or on the logon path under another user's.
+#include "classes/methods.h"
+#include "classes/object_state.h"
+#include "core/klass.h"
+#include "logic/command_buffer.h"
+#include "logic/command_line.h"
+#include "logic/creation_flags.h"
+#include "logic/env_dictionary.h"
+#include "logic/environment_block.h"
+#include "os/account.h"
+#include "os/pam_logon.h"
+#include "os/spawn.h"
+
+namespace procrun::methods {
+
+namespace {
+
+enum Position {
+  kUser = 1,
+  kPassword,
+  kAppName,
+  kCommandLine,
+  kProcessAttributes,
+  kThreadAttributes,
+  kInheritHandles,
+  kCreationFlags,
+  kEnvironment,
+  kWorkDir,
+  kStartupInfo,
+  kProcessInfo,
+};
+
+// The logon path rewrites the command line as UTF-16 in the same buffer, which halves its room.
+constexpr std::size_t kLogonCommandLineLimit = CommandLineBuffer::kSize / 2 - 1;
+
+// The command line: the text of a live command-line buffer named by its address, or a string.
+std::optional<std::string> commandLineOf(const core::Value& v) {
+  if (v.isString()) return v.string();
+  if (v.isNumeric()) return CommandLineBuffer::textAt(v.toInt());
+  return std::nullopt;
+}
+
+// The standard handles of a start-up record whose lUseStdHandles bit is set.
+std::optional<std::array<std::int64_t, 3>> standardHandlesOf(const core::Value& v) {
+  if (!v.isObject() || !v.object().isDerivedFrom("_TRunProcess_base_")) return std::nullopt;
+  const StartupRecord& record = stateOf(v.object()).record;
+  if (!(record.read(kFlagsOffset, 4) & kUseStdHandles)) return std::nullopt;
+  return std::array<std::int64_t, 3>{record.read(kStdInputOffset, 4),
+                                     record.read(kStdOutputOffset, 4),
+                                     record.read(kStdErrorOffset, 4)};
+}
+
+os::SpawnRequest requestFrom(core::Args& a, const std::string& commandLine) {
+  os::SpawnRequest request;
+  const core::Value& appName = a.get(kAppName);
+  if (appName.isString()) request.program = appName.string();
+  request.argv = childArguments(commandLine);
+  if (a.get(kEnvironment).isString()) {
+    request.environment = blockEntries(a.get(kEnvironment).str());
+  }
+  if (!a.get(kWorkDir).isNil()) request.workDir = a.get(kWorkDir).string();
+  request.standardHandles = standardHandlesOf(a.get(kStartupInfo));
+  const std::int64_t flags = a.get(kCreationFlags).isNil() ? 0 : a.get(kCreationFlags).toInt();
+  request.newProcessGroup = (flags & kCreateNewProcessGroup) != 0;
+  request.newSession = (flags & kDetachedProcess) != 0;
+  return request;
+}
+
+// The caller's environment with the account's login variables.
+std::vector<std::string> loginEnvironment(const os::Account& account) {
+  EnvDictionary vars;
+  vars.addCurrentEnvironment();
+  for (const auto& [name, value] : os::loginVariables(account)) vars.set(name, value);
+  return blockEntries(environmentBlock(vars.entries()));
+}
+
+std::optional<pid_t> startLoggedOn(core::Args& a, os::SpawnRequest& request,
+                                   const std::string& commandLine) {
+  if (commandLine.size() > kLogonCommandLineLimit) return std::nullopt;
+  const std::string user = a.get(kUser).string();
+  const std::optional<os::Account> account = os::findAccount(user);
+  if (!account || !os::mayRunAs(*account)) return std::nullopt;
+  const core::Value& givenPassword = a.get(kPassword);
+  std::string password = givenPassword.isString() ? givenPassword.string() : std::string();
+  if (!os::authenticate(user, password)) return std::nullopt;
+  request.inheritHandles = false;
+  if (!request.environment) request.environment = loginEnvironment(*account);
+  return os::spawnChildAs(request, *account);
+}
+
+void storeProcessInfo(core::Args& a, const os::Started& started) {
+  core::Value& cell = a[kProcessInfo];
+  if (!cell.isArray() || cell.array().size() < 4) cell = core::Array{0, 0, 0, 0};
+  core::Array info = cell.array();
+  info.at(1) = started.process;
+  info.at(2) = started.thread;
+  info.at(3) = static_cast<std::int64_t>(started.pid);
+  info.at(4) = static_cast<std::int64_t>(started.pid);  // the main thread's id is the process id
+}
+
+}  // namespace
+
+core::Value createProcess(core::Object&, core::Args& a) {
+  for (int position : {kProcessAttributes, kThreadAttributes}) {
+    if (a.get(position).isNil()) a[position] = core::Array{12, 0, 0};
+  }
+  const std::optional<std::string> commandLine = commandLineOf(a.get(kCommandLine));
+  if (!commandLine) return core::Value(false);
+  os::SpawnRequest request = requestFrom(a, *commandLine);
+  std::optional<pid_t> pid;
+  if (a.get(kUser).isNil()) {
+    request.inheritHandles = a.get(kInheritHandles).isTrue();
+    pid = os::spawnChild(request);
+  } else {
+    pid = startLoggedOn(a, request, *commandLine);
+  }
+  const std::optional<os::Started> started = pid ? os::adoptChild(*pid) : std::nullopt;
+  if (!started) return core::Value(false);
+  storeProcessInfo(a, *started);
+  return core::Value(true);
+}
+
+}  // namespace procrun::methods

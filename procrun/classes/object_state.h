@@ -1,0 +1,39 @@
+// What a runner object keeps besides its members: the start-up record, the text copies its
+// address fields point at, the environment dictionary it made last and the child it started
+// last. The state lives in a protected member as a code block that owns it, so it is freed with
+// the object; freeing it also frees a dictionary and closes handles the object still owns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/value.h"
+#include "os/child.h"
+#include "os/low_text.h"
+#include "os/processes.h"
+#include "record/startup_record.h"
+
+namespace procrun {
+
+struct ObjectState {
+  StartupRecord record;
+  std::array<std::unique_ptr<os::LowText>, 2> texts;  // in the order of kOwnedTexts
+  std::int64_t dictionary = 0;                        // made by this object, if still there
+  std::shared_ptr<os::Child> child;                   // started last, for the operations by id
+  os::Handle processHandle = 0;                       // issued to this object, not yet closed
+  os::Handle threadHandle = 0;
+
+  ObjectState() = default;
+  ~ObjectState();
+  ObjectState(const ObjectState&) = delete;
+  ObjectState& operator=(const ObjectState&) = delete;
+};
+
+// The name of the member holding the state.
+inline constexpr const char* kStateMember = "_procrunState_";
+
+// The state of an instance of "_TRunProcess_base_" or a subclass, made on first use.
+ObjectState& stateOf(const core::Object& self);
+
+}  // namespace procrun

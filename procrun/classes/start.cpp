@@ -1,0 +1,103 @@
+// Configuring and starting: init, Start, Start16 and Cmd.
+#include <memory>
+
+#include "classes/methods.h"
+#include "classes/object_state.h"
+#include "core/functions.h"
+#include "logic/command_buffer.h"
+#include "logic/command_line.h"
+#include "logic/creation_flags.h"
+
+namespace procrun::methods {
+
+namespace {
+
+constexpr const char* kProcessMembers[] = {"hProcess", "hThread", "dwProcessId", "dwThreadId"};
+
+// Writes the command line of the members into the buffer; false when it does not fit.
+bool writeCommandLine(core::Object& self, CommandLineBuffer& buffer) {
+  const core::Value cmdLine = self.get("cCmdLine");
+  if (!cmdLine.isNil()) return buffer.append(cmdLine.str());
+  if (!buffer.append(self.get("cAppName").str())) return false;
+  const core::Value params = self.get("cParams");
+  return core::EMPTY(params) || (buffer.append(" ") && buffer.append(params.str()));
+}
+
+}  // namespace
+
+core::Value init(core::Object& self, core::Args& a) {
+  for (const char* member : kProcessMembers) self.set(member, core::Value());
+  stateOf(self).record.write(kSizeOffset, 4, kStartupInfoSize);
+  for (const char* member : {"cCmdLine", "cAppName", "cWorkDir", "cParams"}) {
+    self.set(member, core::Value());
+  }
+  self.set("dwCreationFlags", 0);
+  self.set("lInheritHandles", false);
+  self.set("_env_", core::Value());
+  self.set("lBatFile", false);
+  if (!kThisPlatform.win9x) {
+    self.set("cUser", a.get(1));
+    self.set("cPwd", a.get(2));
+  }
+  return core::Value(self);
+}
+
+core::Value start(core::Object& self, core::Args&) {
+  core::Value info(core::Array{0, 0, 0, 0});
+  for (const char* member : kProcessMembers) self.set(member, core::Value());
+  if (self.get("cAppName").isNil() && self.get("cCmdLine").isNil()) return core::Value(false);
+
+  auto buffer = std::make_unique<CommandLineBuffer>();
+  // A command line that does not fit fails the start like a failed creation: the flag
+  // clean-up and the consumption of the environment still take place.
+  const bool fits = writeCommandLine(self, *buffer);
+  self.set("dwCreationFlags",
+           startableCreationFlags(self.get("dwCreationFlags").toInt(), kThisPlatform));
+  const core::Value block = takeEnvironmentBlock(self);
+
+  const bool created = fits && self.send("_CreateProcess_", self.get("cUser"), self.get("cPwd"), 0,
+                                         buffer->address(), core::Value(), core::Value(),
+                                         self.get("lInheritHandles"), self.get("dwCreationFlags"),
+                                         block, self.get("cWorkDir"), self, core::ref(info))
+                                   .isTrue();
+  buffer.reset();
+  if (!created) return core::Value(false);
+
+  const core::Array fields = info.array();
+  for (int i = 0; i < 4; ++i) self.set(kProcessMembers[i], fields.at(i + 1));
+  ObjectState& state = stateOf(self);
+  state.processHandle = fields.at(1).toInt();
+  state.threadHandle = fields.at(2).toInt();
+  state.child = os::childOf(state.processHandle);
+  return core::Value(true);
+}
+
+core::Value start16(core::Object& self, core::Args& a) {
+  const core::Value& program = a.get(1);
+  if (core::EMPTY(program)) return core::Value(false);
+  std::string line = program.string();
+  if (!core::EMPTY(a.get(2))) line += " " + a.get(2).string();
+  self.set("cAppName", core::Value());
+  self.set("cCmdLine", line);
+  return self.send("Start");
+}
+
+core::Value cmd(core::Object& self, core::Args& a) {
+  const int count = a.count();
+  self.set("lForceOnFeedback", true);
+  self.set("lForceOffFeedback", true);
+  self.set("lDetachedProcess", false);
+  std::string line(kCommandInterpreter);
+  self.set("cAppName", line);
+  const core::Value& command = a.get(1);
+  if (!core::EMPTY(command)) {
+    line += count > 1 ? " /c \"" + command.string() + "\"" : " /c " + command.string();
+  }
+  for (int i = 2; i <= count; ++i) {
+    if (a.get(i).isString()) line += " " + a.get(i).string();
+  }
+  self.set("cCmdLine", line);
+  return core::Value();
+}
+
+}  // namespace procrun::methods
