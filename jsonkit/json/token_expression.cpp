@@ -53,7 +53,7 @@ struct Matcher {
   Matcher()
       : data(pcre2_match_data_create_from_pattern(expression().code, nullptr)),
         context(pcre2_match_context_create(nullptr)),
-        jitStack(pcre2_jit_stack_create(32 * 1024, 4 * 1024 * 1024, nullptr)) {
+        jitStack(pcre2_jit_stack_create(32 * 1024, 256 * 1024 * 1024, nullptr)) {
     pcre2_jit_stack_assign(context, nullptr, jitStack);
   }
   ~Matcher() {

@@ -1,0 +1,144 @@
+// JSON_Container: properties by key hash, insertion order, the member fallback, the reader steps.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/core.h"
+#include "jsonkit/json.h"
+
+namespace {
+
+using core::Array;
+using core::Value;
+
+Value newContainer() { return core::newObject(jsonkit::JSON_CONTAINER()); }
+
+std::string write(const Value& v) { return jsonkit::JSON_SERIALIZE(v).string(); }
+
+// The CRC-32 of the lower-cased key, least significant byte first.
+std::string hashBytes(std::uint32_t h) {
+  return std::string{static_cast<char>(h), static_cast<char>(h >> 8), static_cast<char>(h >> 16),
+                     static_cast<char>(h >> 24)};
+}
+
+TEST(JsonContainer, KeysMatchWithoutCaseAndKeepTheFirstText) {
+  const Value c = newContainer();
+  EXPECT_TRUE(c.send("set_prop", "Name", 1).isNil());
+  c.send("set_prop", "NAME", 2);
+  EXPECT_EQ(write(c), R"({"Name":2})");
+  EXPECT_EQ(c.send("get_prop", "name"), Value(2));
+  EXPECT_TRUE(c.send("get_prop", "missing").isNil());
+}
+
+TEST(JsonContainer, KeepsInsertionOrderWhenAValueChanges) {
+  const Value c = newContainer();
+  for (const char* k : {"a", "b", "c"}) c.send("set_prop", k, k);
+  c.send("set_prop", "a", 9);
+  EXPECT_EQ(write(c), R"({"a":9,"b":"b","c":"c"})");
+}
+
+TEST(JsonContainer, UndeclaredMembersAreProperties) {
+  const Value c = newContainer();
+  c.set("city", "Bonn");
+  EXPECT_EQ(c.get("city"), Value("Bonn"));
+  EXPECT_EQ(c.send("get_prop", "CITY"), Value("Bonn"));
+  EXPECT_EQ(write(c), R"({"city":"Bonn"})");
+}
+
+TEST(JsonContainer, WritesEmptyAndNilProperties) {
+  const Value c = newContainer();
+  EXPECT_EQ(write(c), "{}");
+  c.send("set_prop", "a", Value());
+  EXPECT_EQ(write(c), R"({"a":null})");
+}
+
+TEST(JsonContainer, KeysAreEscapedLikeStrings) {
+  const Value c = newContainer();
+  c.send("set_prop", "say \"hi\"\n", 1);
+  c.send("set_prop", "Gr\xf6\xdf" "e", 2);
+  EXPECT_EQ(write(c), R"({"say \"hi\"\n":1,"Gr\u00f6\u00dfe":2})");
+}
+
+TEST(JsonContainer, KeysThatAreNoTextUseTheirTextForm) {
+  struct Case {
+    const char* name;
+    Value key;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"integral", Value(12), R"({"12":true})"},
+      {"floating", Value(1.5), R"({"1.5":true})"},
+      {"logical", Value(false), R"({"false":true})"},
+      {"date", Value::date(core::julianDay(2024, 1, 31)), R"({"20240131":true})"},
+      {"nil", Value(), R"({"":true})"},
+      {"array", Value(Array{1}), R"({"":true})"},
+  };
+  for (const auto& c : cases) {
+    const Value obj = newContainer();
+    obj.send("set_prop", c.key, true);
+    EXPECT_EQ(write(obj), c.written) << c.name;
+  }
+}
+
+TEST(JsonContainer, ToArrayGivesACopyAndTheHashString) {
+  const Value c = newContainer();
+  c.send("set_prop", "Key", Array{1});
+  c.send("set_prop", "x", 2);
+  Value hash;
+  const Value copy = c.send("_toarray", core::ref(hash));
+  // CRC-32 of "key" and of "x".
+  EXPECT_EQ(hash, Value(hashBytes(0x8A90ABA9u) + hashBytes(0x8CDC1683u)));
+  copy.array().at(1).array().at(2).array().at(1) = 99;
+  copy.array().at(2).array().at(2) = 99;
+  EXPECT_EQ(write(c), R"({"Key":[1],"x":2})");
+}
+
+TEST(JsonContainer, UnserializeStepsPairUpAndDropATrailingKey) {
+  const Value c = newContainer();
+  EXPECT_TRUE(c.send("m_on_unserialize_pop").isNil());
+  for (const Value& v : {Value("a"), Value(1), Value("b")}) c.send("m_unserialize_step", v);
+  EXPECT_EQ(c.send("m_on_unserialize_pop"), c);
+  EXPECT_EQ(write(c), R"({"a":1})");
+  EXPECT_TRUE(c.send("m_on_unserialize_pop").isNil());  // the list was cleared
+}
+
+TEST(JsonContainer, ManyKeysStayFindableAndOrdered) {
+  const Value c = newContainer();
+  constexpr int kKeys = 100000;
+  for (int i = 0; i < kKeys; ++i) c.send("set_prop", "k" + std::to_string(i), i);
+  for (int i = 0; i < kKeys; i += 997) {
+    ASSERT_EQ(c.send("get_prop", "K" + std::to_string(i)), Value(i));
+    c.send("set_prop", "k" + std::to_string(i), -i);
+  }
+  Value hash;
+  const Value pairs = c.send("_toarray", core::ref(hash));
+  ASSERT_EQ(pairs.array().size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(hash.str().size(), 4u * kKeys);
+  EXPECT_EQ(pairs.array().at(998).array().at(1), Value("k997"));
+  EXPECT_EQ(pairs.array().at(998).array().at(2), Value(-997));
+}
+
+TEST(JsonContainer, ProtectedMembersAreNotVisibleOutside) {
+  const Value c = newContainer();
+  // Reading an undeclared name is a property; a declared protected member is refused.
+  EXPECT_THROW(c.get("m_json_props"), core::ErrorException);
+  EXPECT_THROW(c.get("m_json_hash"), core::ErrorException);
+}
+
+TEST(JsonContainer, SubclassesSeeTheHashStringAndMayReplaceIt) {
+  const Value sub = core::defineClass("ContainerTestSubclass", [](core::ClassBuilder& c) {
+    c.superclass(jsonkit::JSON_CONTAINER());
+    c.method("hashes", [](core::Object& self, core::Args& a) {
+      if (a.count() > 0) self.set("m_json_hash", a[1]);
+      return self.get("m_json_hash");
+    });
+  });
+  const Value c = core::newObject(sub);
+  c.send("set_prop", "x", 1);
+  EXPECT_EQ(c.send("hashes"), Value(hashBytes(0x8CDC1683u)));
+  // Replaced by the hash of "y": the property is now found under that key.
+  c.send("hashes", hashBytes(0xFBDB2615u));
+  EXPECT_EQ(c.send("get_prop", "y"), Value(1));
+  EXPECT_TRUE(c.send("get_prop", "x").isNil());
+}
+
+}  // namespace
