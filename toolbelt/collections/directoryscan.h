@@ -1,0 +1,16 @@
+// The methods of ooArrayService that fill its list from the file system.
+#pragma once
+
+#include "core/value.h"
+
+namespace toolbelt::directoryscan {
+
+// Appends the entries of DIRECTORY (cMask, cAttr) whose names no pattern of aExclude matches.
+core::Value directory(core::Object& self, core::Args& args);
+// Appends the path of every file below cPath, depth first, in listing order.
+core::Value directorySub(core::Object& self, core::Args& args);
+// Whether cName matches a pattern of aExclude: with "*" a wildcard match, otherwise the whole
+// name, both without regard to case.
+core::Value excludedItem(core::Object& self, core::Args& args);
+
+}  // namespace toolbelt::directoryscan

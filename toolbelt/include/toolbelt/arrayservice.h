@@ -1,0 +1,18 @@
+// ooArrayService: a list of values with an owner and a movable cursor (recno), which can also be
+// filled from a folder listing or a whole folder tree. Every method but init, destroy and
+// directorySub runs under the object's lock.
+#pragma once
+
+#include "core/api.h"
+#include "core/value.h"
+
+namespace toolbelt {
+
+// The class function: returns the class object "ooArrayService".
+CORE_EXPORT core::Value OOARRAYSERVICE();
+
+// Whether cPath names a directory (symbolic links followed); false for anything that cannot be
+// queried.
+CORE_EXPORT bool ISDIRECTORY(const core::Value& cPath);
+
+}  // namespace toolbelt
