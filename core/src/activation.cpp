@@ -1,51 +1,49 @@
-// The per-thread activation stack.
+// The per-thread activation stack, linked through the activations on the C++ stack.
 #include "core/activation.h"
-
-#include <vector>
 
 namespace core {
 
 namespace {
 
-std::vector<Frame>& frames() {
-  thread_local std::vector<Frame> stack = [] {
-    std::vector<Frame> s;
-    s.reserve(64);
-    return s;
-  }();
-  return stack;
+// Initial-exec: one load from the thread pointer instead of a call per access.
+__attribute__((tls_model("initial-exec"))) thread_local Activation* innermost = nullptr;
+
+const Activation* nth(int n) noexcept {
+  const Activation* a = innermost;
+  for (int i = 0; a && i < n; ++i) a = a->outer;
+  return n < 0 ? nullptr : a;
 }
 
 }  // namespace
 
-Activation::Activation(std::string_view name, const ClassRep* cls, std::source_location loc) {
-  frames().push_back(Frame{name, loc.line(), cls});
+Activation::Activation(std::string_view name, const ClassRep* cls,
+                       std::source_location loc) noexcept
+    : frame{name, loc.line(), cls}, outer(innermost) {
+  innermost = this;
 }
 
-Activation::~Activation() { frames().pop_back(); }
+Activation::~Activation() { innermost = outer; }
 
 void setLine(std::uint32_t line) noexcept {
-  auto& f = frames();
-  if (!f.empty()) f.back().line = line;
+  if (innermost) innermost->frame.line = line;
 }
 
 std::string PROCNAME(int n) {
-  auto& f = frames();
-  if (n < 0 || static_cast<std::size_t>(n) >= f.size()) return {};
-  return std::string(f[f.size() - 1 - static_cast<std::size_t>(n)].name);
+  const Activation* a = nth(n);
+  return a ? std::string(a->frame.name) : std::string();
 }
 
 std::uint32_t PROCLINE(int n) {
-  auto& f = frames();
-  if (n < 0 || static_cast<std::size_t>(n) >= f.size()) return 0;
-  return f[f.size() - 1 - static_cast<std::size_t>(n)].line;
+  const Activation* a = nth(n);
+  return a ? a->frame.line : 0;
 }
 
-int activationDepth() noexcept { return static_cast<int>(frames().size()); }
-
-const ClassRep* currentClass() noexcept {
-  auto& f = frames();
-  return f.empty() ? nullptr : f.back().cls;
+int activationDepth() noexcept {
+  int depth = 0;
+  for (const Activation* a = innermost; a; a = a->outer) ++depth;
+  return depth;
 }
+
+const ClassRep* currentClass() noexcept { return innermost ? innermost->frame.cls : nullptr; }
 
 }  // namespace core

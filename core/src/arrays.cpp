@@ -12,9 +12,17 @@ namespace core {
 
 namespace {
 
+// For operations that evaluate a caller's block: a reference of their own keeps the array
+// alive even if the block drops every other holder.
 Array arrayArg(const Value& a, const char* op) {
   if (!a.isArray()) raise(GenCode::Argument, "Array required", op, {a});
   return a.array();
+}
+
+// For operations that run no caller code: the caller's value keeps the array alive.
+std::vector<Value>& itemsArg(const Value& a, const char* op) {
+  if (!a.isArray()) raise(GenCode::Argument, "Array required", op, {a});
+  return detail::arrayRep(a)->items;
 }
 
 std::int64_t intArg(const Value& n, const char* op) {
@@ -76,8 +84,7 @@ Value ARRAY(const Value& n) {
 }
 
 Value AADD(const Value& a, const Value& x, const Value& nPos) {
-  Array arr = arrayArg(a, "AADD");
-  auto& items = arr.items();
+  auto& items = itemsArg(a, "AADD");
   if (nPos.isNil()) {
     items.push_back(x);
   } else {
@@ -88,8 +95,7 @@ Value AADD(const Value& a, const Value& x, const Value& nPos) {
 }
 
 Value ADEL(const Value& a, const Value& n) {
-  Array arr = arrayArg(a, "ADEL");
-  auto& items = arr.items();
+  auto& items = itemsArg(a, "ADEL");
   std::size_t at = position(n, items.size(), 0, "ADEL", a);
   std::move(items.begin() + static_cast<std::ptrdiff_t>(at) + 1, items.end(),
             items.begin() + static_cast<std::ptrdiff_t>(at));
@@ -98,8 +104,7 @@ Value ADEL(const Value& a, const Value& n) {
 }
 
 Value AINS(const Value& a, const Value& n, const Value& x) {
-  Array arr = arrayArg(a, "AINS");
-  auto& items = arr.items();
+  auto& items = itemsArg(a, "AINS");
   std::size_t at = position(n, items.size(), 0, "AINS", a);
   std::move_backward(items.begin() + static_cast<std::ptrdiff_t>(at), items.end() - 1, items.end());
   items[at] = x;
@@ -107,8 +112,7 @@ Value AINS(const Value& a, const Value& n, const Value& x) {
 }
 
 Value AREMOVE(const Value& a, const Value& n, const Value& nCount) {
-  Array arr = arrayArg(a, "AREMOVE");
-  auto& items = arr.items();
+  auto& items = itemsArg(a, "AREMOVE");
   std::size_t at = position(n, items.size(), 0, "AREMOVE", a);
   std::int64_t count = nCount.isNil() ? 1 : intArg(nCount, "AREMOVE");
   if (count < 0 || static_cast<std::uint64_t>(count) > items.size() - at) {
@@ -120,18 +124,18 @@ Value AREMOVE(const Value& a, const Value& n, const Value& nCount) {
 }
 
 Value ASIZE(const Value& a, const Value& n) {
-  Array arr = arrayArg(a, "ASIZE");
+  auto& items = itemsArg(a, "ASIZE");
   std::int64_t size = intArg(n, "ASIZE");
   if (size < 0 || size > (std::int64_t{1} << 32)) {
     raise(GenCode::Bound, "Array size out of range", "ASIZE", {a, n});
   }
-  arr.items().resize(static_cast<std::size_t>(size));
+  items.resize(static_cast<std::size_t>(size));
   return a;
 }
 
 Value ATAIL(const Value& a) {
-  Array arr = arrayArg(a, "ATAIL");
-  return arr.empty() ? Value() : arr.items().back();
+  auto& items = itemsArg(a, "ATAIL");
+  return items.empty() ? Value() : items.back();
 }
 
 Value AFILL(const Value& a, const Value& x, const Value& nStart, const Value& nCount) {

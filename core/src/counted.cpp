@@ -9,8 +9,8 @@
 namespace core::detail {
 
 namespace {
-thread_local Counted* deadHead = nullptr;
-thread_local bool draining = false;
+__attribute__((tls_model("initial-exec"))) thread_local Counted* deadHead = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local bool draining = false;
 }  // namespace
 
 Counted::~Counted() = default;

@@ -19,7 +19,7 @@ bool EMPTY(const Value& x) {
     case Kind::Float: return x.floatUnchecked() == 0.0;
     case Kind::Date: return x.dateValue() == 0;
     case Kind::Logical: return !x.logical();
-    case Kind::Array: return x.array().empty();
+    case Kind::Array: return detail::arrayRep(x)->items.empty();
     case Kind::Block:
     case Kind::Object: return false;
   }
@@ -28,7 +28,7 @@ bool EMPTY(const Value& x) {
 
 Value LEN(const Value& x) {
   if (x.isString()) return Value(static_cast<std::int64_t>(x.str().size()));
-  if (x.isArray()) return Value(static_cast<std::int64_t>(x.array().size()));
+  if (x.isArray()) return Value(static_cast<std::int64_t>(detail::arrayRep(x)->items.size()));
   raise(GenCode::Argument, "Parameter has a wrong data type", "LEN", {x});
 }
 

@@ -38,7 +38,7 @@ struct ObjectRep final : Counted {
   const ClassRep* cls;
   bool isClass;
   std::vector<Value> slots;
-  std::recursive_mutex lock;
+  SyncLock lock;
 };
 
 struct SymbolRep {
@@ -54,6 +54,11 @@ struct Access {
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
 };
+
+// The array behind a value already known to be an array; the value keeps it alive.
+inline ArrayRep* arrayRep(const Value& v) noexcept {
+  return static_cast<ArrayRep*>(const_cast<Counted*>(static_cast<const Counted*>(v.identity())));
+}
 
 }  // namespace detail
 
@@ -76,16 +81,28 @@ struct ClassRep {
   std::vector<const ClassRep*> supers;               // direct superclasses
   std::vector<const ClassRep*> ancestors;            // all superclasses, nearest first
   std::vector<std::unique_ptr<Member>> members;      // own and inherited entries
-  std::unordered_map<std::uint32_t, const Member*> table;  // by symbol id
+  std::unordered_map<std::uint32_t, const Member*> table;  // by symbol id, while defining
+  // The same entries frozen into an open-addressed table once the class is defined: the
+  // lookup on every send is a multiply, a mask and usually one compare.
+  std::vector<std::pair<std::uint32_t, const Member*>> lookup;
+  std::uint32_t lookupMask = 0;
   std::uint32_t slotCount = 0;
   detail::ObjectRep* classObject = nullptr;          // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
 
   const Member* find(const Symbol& s) const {
-    auto it = table.find(s.id());
-    return it == table.end() ? nullptr : it->second;
+    if (lookup.empty()) {  // still being defined
+      auto it = table.find(s.id());
+      return it == table.end() ? nullptr : it->second;
+    }
+    std::uint32_t id = s.id();
+    for (std::uint32_t i = (id * 2654435761u) & lookupMask;; i = (i + 1) & lookupMask) {
+      if (lookup[i].first == id) return lookup[i].second;
+      if (lookup[i].first == 0) return nullptr;
+    }
   }
+  void freezeLookup();
   bool derivesFrom(const ClassRep* other) const;
 };
 

@@ -46,6 +46,18 @@ const ClassRep* findAncestor(const ClassRep* cls, std::string_view name) {
 
 }  // namespace
 
+void ClassRep::freezeLookup() {
+  std::uint32_t size = 8;
+  while (size < table.size() * 2) size *= 2;
+  lookup.assign(size, {0, nullptr});
+  lookupMask = size - 1;
+  for (const auto& [id, member] : table) {
+    std::uint32_t i = (id * 2654435761u) & lookupMask;
+    while (lookup[i].first != 0) i = (i + 1) & lookupMask;
+    lookup[i] = {id, member};
+  }
+}
+
 bool ClassRep::derivesFrom(const ClassRep* other) const {
   if (this == other) return true;
   return std::find(ancestors.begin(), ancestors.end(), other) != ancestors.end();
@@ -136,6 +148,7 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   cls->name = std::string(name);
   ClassBuilder builder(cls);
   define(builder);
+  cls->freezeLookup();
   cls->getNoIVar = cls->find(symGetNoIVar());
   cls->setNoIVar = cls->find(symSetNoIVar());
   cls->classObject = new detail::ObjectRep(cls, true, 0);
@@ -159,7 +172,7 @@ detail::Counted* Object::asCounted() const noexcept { return rep_; }
 const ClassRep& Object::classRep() const noexcept { return *rep_->cls; }
 std::string_view Object::className() const noexcept { return rep_->cls->name; }
 bool Object::isClassObject() const noexcept { return rep_->isClass; }
-std::recursive_mutex& Object::syncLock() const noexcept { return rep_->lock; }
+SyncLock& Object::syncLock() const noexcept { return rep_->lock; }
 
 bool Object::isDerivedFrom(std::string_view className) const noexcept {
   return findAncestor(rep_->cls, className) != nullptr;
@@ -199,9 +212,19 @@ Value newInstance(const ClassRep* cls, Args& args) {
   return Value(obj);
 }
 
-// Calls a method entry with the receiver the entry expects.
+// A handle on a representation that someone else keeps alive: made without a reference and
+// never released.
+union Borrowed {
+  explicit Borrowed(detail::ObjectRep* rep) : obj(detail::Access::adoptObject(rep)) {}
+  ~Borrowed() {}
+  Object obj;
+};
+
+// Calls a method entry with the receiver the entry expects: the instance, or for class
+// methods the class object (which lives as long as the process).
 Value invoke(const Object& recv, const Member& m, Args& args) {
-  Object self = (m.flags & ClassMethod) ? objectRef(recv.classRep().classObject) : recv;
+  Borrowed classObject(recv.classRep().classObject);
+  Object& self = (m.flags & ClassMethod) ? classObject.obj : const_cast<Object&>(recv);
   Activation act(m.frameName, m.owner);
   if (m.flags & Sync) {
     std::lock_guard lock(self.syncLock());
@@ -304,7 +327,10 @@ Value sendValue(const Value& recv, Msg m, Args& args) {
     raise(GenCode::NoMethod, "Message sent to a value that is not an object",
           std::string(m.sym.name()), {recv});
   }
-  return recv.object().sendArgs(m, args);
+  // The caller's value keeps the receiver alive for the call: borrow it without a reference.
+  Borrowed self(static_cast<detail::ObjectRep*>(
+      const_cast<detail::Counted*>(static_cast<const detail::Counted*>(recv.identity()))));
+  return dispatchIn(self.obj, detail::Access::rep(self.obj)->cls, m, args);
 }
 
 }  // namespace detail
@@ -352,7 +378,7 @@ Value& Object::ivar(Symbol sym) const {
     raise(GenCode::NoVar, "Instance variable not found",
           std::string(className()) + ":" + std::string(sym.name()), {Value(*this)});
   }
-  if (!visible(*member, true)) notVisible(*this, *member, true);
+  if (member->vis != Vis::Exported && !visible(*member, true)) notVisible(*this, *member, true);
   return rep_->slots[member->slot];
 }
 

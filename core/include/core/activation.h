@@ -20,14 +20,19 @@ struct Frame {
   const ClassRep* cls = nullptr; // class whose method runs (visibility of members)
 };
 
+// Activations live on the C++ stack and are linked from the thread's innermost one, so entering
+// and leaving one costs two pointer moves and no allocation.
 class CORE_API Activation {
  public:
   // `name` must outlive the activation (a string literal or an interned name).
   explicit Activation(std::string_view name, const ClassRep* cls = nullptr,
-                      std::source_location loc = std::source_location::current());
+                      std::source_location loc = std::source_location::current()) noexcept;
   ~Activation();
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
+
+  Frame frame;
+  Activation* const outer;  // the activation that was innermost before this one
 };
 
 // Records the line the running activation is executing (done by every send and call).

@@ -196,7 +196,9 @@ class CORE_API Value {
   // Identity of the shared representation (arrays, blocks, objects); null for scalars.
   const void* identity() const noexcept { return isCounted() ? u_.rep : nullptr; }
 
-  // Messages and members, for object values (anything else raises).
+  // Messages and members, for object values (anything else raises). The receiver is used
+  // without taking a reference of its own: keep it referenced for the call (a local, an
+  // argument or a returned value), not only through a slot that the call may overwrite.
   template <class... A>
   Value send(Msg m, A&&... args) const;
   Value get(Msg member) const;
@@ -404,6 +406,21 @@ class CORE_API SuperPart {
   const ClassRep* cls_;
 };
 
+// The re-entrant lock of an object's SYNC methods. Uncontended locking is one atomic
+// exchange; waiting threads sleep in the kernel. Usable with std::lock_guard and friends.
+class CORE_API SyncLock {
+ public:
+  void lock() noexcept;
+  bool try_lock() noexcept;
+  void unlock() noexcept;
+
+ private:
+  void lockContended() noexcept;
+  std::atomic<std::uint32_t> state_{0};   // 0 free, 1 held, 2 held with sleepers
+  std::atomic<std::uintptr_t> owner_{0};  // the holding thread
+  std::uint32_t depth_ = 0;               // re-entries of the holder
+};
+
 // ObjectRef: an instance or a class object.
 class CORE_API Object {
  public:
@@ -422,6 +439,7 @@ class CORE_API Object {
     return sendArgs(m, a);
   }
   Value sendArgs(Msg m, Args& args) const;
+  // A method receives its receiver as Object&; it must not assign another object to it.
   // Member read and assignment, honouring visibility, ACCESS/ASSIGN properties and the
   // getNoIVar/setNoIVar fallback. set returns the value stored (or what the ASSIGN method gives).
   Value get(Msg member) const;
@@ -438,7 +456,7 @@ class CORE_API Object {
   bool isDerivedFrom(std::string_view className) const noexcept;
   bool same(const Object& o) const noexcept { return rep_ == o.rep_; }
   // The object's SYNC lock: re-entrant, held by SYNC methods for their whole call.
-  std::recursive_mutex& syncLock() const noexcept;
+  SyncLock& syncLock() const noexcept;
 
  private:
   friend class Value;
