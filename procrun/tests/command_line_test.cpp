@@ -1,0 +1,58 @@
+#include "logic/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace procrun {
+namespace {
+
+struct SplitCase {
+  const char* line;
+  std::vector<std::string> args;
+};
+
+class SplitCommandLine : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLine, FollowsTheWindowsRules) {
+  EXPECT_EQ(splitCommandLine(GetParam().line), GetParam().args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitCommandLine,
+    ::testing::Values(
+        SplitCase{"prog a b", {"prog", "a", "b"}},
+        SplitCase{"  prog  \"a b\"\t c  ", {"prog", "a b", "c"}},
+        SplitCase{R"("C:\Program Files\x.exe" y)", {R"(C:\Program Files\x.exe)", "y"}},
+        SplitCase{R"(pro"g x"y z)", {"prog xy", "z"}},
+        SplitCase{R"(p a\\b c\)", {"p", R"(a\\b)", R"(c\)"}},
+        SplitCase{R"(p a\"b)", {"p", R"(a"b)"}}, SplitCase{R"(p a\\\"b)", {"p", R"(a\"b)"}},
+        SplitCase{R"(p "a\\" b)", {"p", R"(a\)", "b"}},
+        SplitCase{R"(p "a""b" c)", {"p", R"(a"b)", "c"}}, SplitCase{R"(p "" x)", {"p", "", "x"}},
+        SplitCase{R"(p a"b c"d)", {"p", "ab cd"}},
+        SplitCase{R"(p "open to the end)", {"p", "open to the end"}}, SplitCase{" \t ", {}}));
+
+struct InterpreterCase {
+  const char* line;
+  std::vector<std::string> args;
+};
+
+class ChildArguments : public ::testing::TestWithParam<InterpreterCase> {};
+
+TEST_P(ChildArguments, HandTheInterpreterItsCommandWhole) {
+  EXPECT_EQ(childArguments(GetParam().line), GetParam().args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChildArguments,
+    ::testing::Values(InterpreterCase{R"(/bin/sh /c echo "a  b" | tr a b)",
+                                      {"/bin/sh", "-c", R"(echo "a  b" | tr a b)"}},
+                      InterpreterCase{"/bin/sh  /C   dir", {"/bin/sh", "-c", "dir"}},
+                      InterpreterCase{R"("/bin/sh" /c "my tool" -x)",
+                                      {"/bin/sh", "-c", R"("my tool" -x)"}},
+                      InterpreterCase{"/bin/sh /c", {"/bin/sh", "-c", ""}},
+                      InterpreterCase{R"(/bin/sh -c "echo hi")", {"/bin/sh", "-c", "echo hi"}},
+                      InterpreterCase{"/bin/sh /cx y", {"/bin/sh", "/cx", "y"}},
+                      InterpreterCase{"/bin/shell /c y", {"/bin/shell", "/c", "y"}},
+                      InterpreterCase{"/bin/sh", {"/bin/sh"}}));
+
+}  // namespace
+}  // namespace procrun
