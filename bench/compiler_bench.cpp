@@ -1,0 +1,70 @@
+// A compiled code block against the same function in Lua 5.4, called from Lua. Both sides make
+// kBatch calls per iteration and sum the results, so the times per iteration compare directly.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+#include <stdexcept>
+
+#include "core/compiler.h"
+#include "core/core.h"
+
+namespace {
+
+constexpr int kBatch = 1000;
+
+const char* kLuaFunction = R"(
+local function f(x) return x * 2 + 1 end
+
+function call_batch(n)
+  local s = 0
+  for i = 1, n do s = s + f(i) end
+  return s
+end
+)";
+
+struct Lua {
+  lua_State* L = luaL_newstate();
+  Lua() {
+    luaL_openlibs(L);
+    if (luaL_dostring(L, kLuaFunction) != LUA_OK) throw std::runtime_error(lua_tostring(L, -1));
+  }
+  ~Lua() { lua_close(L); }
+  lua_Integer call(const char* fn, int n) {
+    lua_getglobal(L, fn);
+    lua_pushinteger(L, n);
+    lua_call(L, 1, 1);
+    lua_Integer r = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return r;
+  }
+};
+
+void LuaFunction(benchmark::State& state) {
+  Lua lua;
+  for (auto _ : state) benchmark::DoNotOptimize(lua.call("call_batch", kBatch));
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void CompiledBlock(benchmark::State& state) {
+  core::Block b = core::compileBlock("{|x| x * 2 + 1}");
+  for (auto _ : state) {
+    std::int64_t s = 0;
+    for (int i = 1; i <= kBatch; ++i) s += b(i).intUnchecked();
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// Compiling is done once per text; this is what a reader of stored blocks pays per block.
+void CompileBlockText(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(core::compileBlock("{|a, b| IIF(a > b, {a, UPPER(b)}, a + b * 2)}"));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(LuaFunction);
+BENCHMARK(CompiledBlock);
+BENCHMARK(CompileBlockText);
+BENCHMARK_MAIN();
