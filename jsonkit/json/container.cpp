@@ -18,7 +18,15 @@ using core::Args;
 using core::Object;
 using core::Value;
 
-Value& collectedSlot(const Object& self) { return self.ivar("m_unserialize_info"); }
+Value& collectedSlot(const Object& self) {
+  static const core::Symbol name("m_unserialize_info");
+  return self.ivar(name);
+}
+
+const core::Symbol& setPropName() {
+  static const core::Symbol name("set_prop");
+  return name;
+}
 
 // Pairs list up (first with second, ...) through set_prop, dropping a trailing key without value.
 template <class SetProp>
@@ -32,19 +40,20 @@ void appendBody(std::string& out, const Object& self) {
   PropertyTable table(self);
   // By position, re-reading the size: a value's json_escape_self may add properties to us.
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const Value pair = table.pairs()[i];
     if (i > 0) out.push_back(',');
-    literal::appendQuoted(out, keyText(pair.array().at(1)).str());
+    literal::appendQuoted(out, keyText(table.key(i)).str());
     out.push_back(':');
-    writer::append(out, pair.array().at(2));
+    const Value v = table.value(i);  // held: writing it may replace it in the table
+    writer::append(out, v);
   }
   out.push_back('}');
 }
 
+// An empty container: the property table makes its arrays with the first property.
 Value init(Object& self, Args&) {
-  self.ivar("m_json_props") = core::Array();
-  self.ivar("m_json_hashlist") = core::Array();
-  self.ivar("m_json_index") = Value();
+  static const core::Symbol slots[] = {"m_json_flat", "m_json_pairs", "m_json_hashes",
+                                       "m_json_index"};
+  for (const core::Symbol& s : slots) self.ivar(s) = Value();
   return Value(self);
 }
 
@@ -55,9 +64,12 @@ Value setProp(Object& self, Args& a) {
 
 Value getProp(Object& self, Args& a) { return PropertyTable(self).get(a[1]); }
 
-Value setNoIVar(Object& self, Args& a) { return self.send("set_prop", a[1], a[2]); }
+Value setNoIVar(Object& self, Args& a) { return self.send(setPropName(), a[1], a[2]); }
 
-Value getNoIVar(Object& self, Args& a) { return self.send("get_prop", a[1]); }
+Value getNoIVar(Object& self, Args& a) {
+  static const core::Symbol getProp("get_prop");
+  return self.send(getProp, a[1]);
+}
 
 Value toArray(Object& self, Args& a) {
   // Under the lock, unlike the other reader steps: copying the list while another thread adds
@@ -65,7 +77,13 @@ Value toArray(Object& self, Args& a) {
   std::lock_guard lock(self.syncLock());
   PropertyTable table(self);
   a[1] = Value(table.hashText());
-  return core::ACLONE(self.ivar("m_json_props"));
+  std::vector<Value> copy;
+  copy.reserve(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Value& v = table.value(i);
+    copy.emplace_back(core::Array{table.key(i), v.isArray() ? core::ACLONE(v) : v});
+  }
+  return Value(core::Array(std::move(copy)));
 }
 
 Value unserializeStep(Object& self, Args& a) {
@@ -79,7 +97,7 @@ Value onUnserializePop(Object& self, Args&) {
   Value info = collectedSlot(self);
   if (info.isNil() || info.array().empty()) return Value();
   pairUp(info.array().items(),
-         [&](const Value& key, const Value& value) { self.send("set_prop", key, value); });
+         [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
   collectedSlot(self) = Value();
   return Value(self);
 }
@@ -88,6 +106,14 @@ Value escapeSelf(Object& self, Args&) {
   std::string out;
   appendBody(out, self);
   return Value(std::move(out));
+}
+
+// m_json_props: the list of pairs {key, value}; made when first asked for (see PropertyTable).
+Value pairsProperty(Object& self, Args& a) {
+  PropertyTable table(self);
+  if (a.count() == 0) return table.pairs();
+  table.assignPairs(a[1]);
+  return a[1];
 }
 
 // m_json_hash: the 4-byte-per-key hash string, kept as a list of numbers so that adding a key
@@ -105,12 +131,13 @@ Value initClass(Object& self, Args&) { return Value(self); }
 
 Value JSON_CONTAINER() {
   static const Value cls = core::defineClass("JSON_Container", [](core::ClassBuilder& c) {
-    c.var("m_json_props", core::Vis::Protected);
-    c.method("m_json_hash", hashProperty, core::Access | core::Assign | core::Sync,
-             core::Vis::Protected);
+    constexpr unsigned kProperty = core::Access | core::Assign | core::Sync;
+    c.method("m_json_props", pairsProperty, kProperty, core::Vis::Protected);
+    c.method("m_json_hash", hashProperty, kProperty, core::Vis::Protected);
     c.var("m_unserialize_info", core::Vis::Protected);
-    c.var("m_json_hashlist", core::Vis::Hidden);
-    c.var("m_json_index", core::Vis::Hidden);
+    for (const char* name : {"m_json_flat", "m_json_pairs", "m_json_hashes", "m_json_index"}) {
+      c.var(name, core::Vis::Hidden);
+    }
     c.method("_toarray", toArray);
     c.method("m_unserialize_step", unserializeStep);
     c.method("m_on_unserialize_pop", onUnserializePop);
@@ -132,7 +159,10 @@ const core::ClassRep& classRep() {
   return rep;
 }
 
-Object make() { return JSON_CONTAINER().send("new").object(); }
+Object make() {
+  static const core::Symbol newName("new");
+  return JSON_CONTAINER().send(newName).object();
+}
 
 bool writesAsContainer(const Object& o) {
   const std::string_view name = o.className();
@@ -148,9 +178,7 @@ void appendJson(std::string& out, const Object& c) {
 void adoptCollected(const Object& c, std::vector<Value>& list) {
   core::Activation act("JSON_Container:m_on_unserialize_pop", &classRep());
   std::lock_guard lock(c.syncLock());
-  PropertyTable table(c);
-  table.reserve(list.size() / 2);
-  pairUp(list, [&](const Value& key, const Value& value) { table.set(key, value); });
+  PropertyTable(c).adopt(std::move(list));
   list.clear();
 }
 

@@ -1,6 +1,12 @@
-// The properties of a JSON_Container: the ordered pair list {key, value}, the hash of each key in
-// the same order, and, once a container grows past a few properties, an open-addressing index
-// from hash to position so that finding a property costs the same for 10 and 100,000 keys.
+// The properties of a JSON_Container and how they are kept.
+//
+// Keys and values are kept flat, key, value, key, value, in one array, so a property costs two
+// value cells and no array of its own. The list of pairs {key, value} that the container's
+// m_json_props member shows is made the first time someone asks for it; from then on the
+// container keeps that list and works on it in place, so changes made through it are seen.
+// Beside the properties stands the hash of each key, in the same order, and, once a container
+// grows past a few dozen properties, an open-addressing index from hash to position, so that
+// finding a property costs the same for 10 and 100,000 keys.
 //
 // A table works on the container's slots in place. Its user runs as a method of JSON_Container
 // (the slots are not visible otherwise) and holds the container's SYNC lock.
@@ -21,29 +27,40 @@ class PropertyTable {
 
   explicit PropertyTable(const core::Object& container);
 
-  std::size_t size() const noexcept { return pairs_.size(); }
-  // The pairs {key, value} in insertion order.
-  const std::vector<core::Value>& pairs() const noexcept { return pairs_; }
+  std::size_t size() const;
+  const core::Value& key(std::size_t pos) const;
+  core::Value& value(std::size_t pos);
 
   // Adds the property at the end, or replaces the value of the one with the same key hash in
   // place; its position and its first key text stay.
   void set(const core::Value& key, core::Value value);
   // The value of the property with the key's hash, NIL when there is none.
-  core::Value get(const core::Value& key) const;
-  void reserve(std::size_t n);
+  core::Value get(const core::Value& key);
+
+  // Sets the properties of an empty container from keys and values read in order (key, value,
+  // ...), as set_prop would one by one. The list is consumed.
+  void adopt(std::vector<core::Value>&& list);
+
+  // The pairs {key, value} in insertion order, kept from now on; and their replacement.
+  core::Value pairs();
+  void assignPairs(const core::Value& pairs);
 
   // The hashes as the 4-byte-per-key string (least significant byte first), and back.
   std::string hashText() const;
   void assignHashText(std::string_view text);
 
  private:
+  bool flat() const noexcept { return !flat_.isNil(); }
   std::size_t find(std::uint32_t hash) const noexcept;
+  void append(core::Value key, std::uint32_t hash, core::Value value);
+  void addHash(std::uint32_t hash);
   void indexPosition(std::size_t pos);
   void rebuildIndex();
 
-  std::vector<core::Value>& pairs_;
-  std::vector<core::Value>& hashes_;  // integral numerics, one per pair
-  core::Value& index_;                // NIL while small; else an array of position + 1 (0 free)
+  core::Value& flat_;     // key, value, ... while the pairs were never asked for; else NIL
+  core::Value& pairs_;    // the pairs once asked for; else NIL
+  core::Value& hashes_;   // array of integral hashes, one per property
+  core::Value& index_;    // NIL while small; else an array of position + 1 (0 free)
 };
 
 // The key text of a key that may not be a character value (a number or a logical read in key

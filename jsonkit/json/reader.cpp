@@ -5,6 +5,7 @@
 // pair them up at their closing brace. A closing brace that finds no object fails, which the
 // silent breaking handler turns into lError; the value assembled so far is returned.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "container.h"
@@ -21,25 +22,19 @@ namespace {
 
 using core::Value;
 
-// An open container on the reader stack. An object keeps the keys and values it collects here
-// until its closing brace; an array receives its elements directly.
+// An open container on the reader stack. What it receives collects at the end of one list
+// shared by all open containers, from start on, and goes into the container when it closes:
+// an array's elements, or an object's keys and values in order, to be paired up.
 struct Open {
   Value container;
-  std::vector<Value> collected;
+  std::size_t start;
 };
 
 class Assembly {
  public:
-  explicit Assembly(Value root) { open_.push_back(Open{std::move(root), {}}); }
+  explicit Assembly(Value root) { open(std::move(root)); }
   Assembly(const Assembly&) = delete;
   Assembly& operator=(const Assembly&) = delete;
-
-  // Containers never closed keep what they collected, unpaired.
-  void keepUnclosed() {
-    for (Open& o : open_) {
-      if (o.container.isObject()) container::keepCollected(o.container.object(), o.collected);
-    }
-  }
 
   void take(std::string_view token) {
     const tokens::Code code = tokens::classify(token);
@@ -47,20 +42,46 @@ class Assembly {
       case tokens::CloseObject: closeObject(); return;
       case tokens::CloseArray: closeAny(); return;
       case tokens::OpenObject:
-      case tokens::OpenArray: open_.push_back(Open{tokens::valueOf(token, code), {}}); return;
+      case tokens::OpenArray: open(tokens::valueOf(token, code)); return;
       default: putProp(tokens::valueOf(token, code)); return;
     }
   }
 
+  // Containers never closed keep what they received: arrays their elements, objects their
+  // collected list, unpaired.
+  void keepUnclosed() {
+    while (!open_.empty()) settle(pop());
+  }
+
  private:
+  void open(Value container) { open_.push_back(Open{std::move(container), received_.size()}); }
+
   // Hands a finished value to the container on top; with none open it goes nowhere.
   void putProp(Value v) {
-    if (open_.empty()) return;
-    Open& top = open_.back();
-    if (top.container.isArray()) {
-      top.container.array().add(std::move(v));
+    if (!open_.empty()) received_.push_back(std::move(v));
+  }
+
+  struct Closed {
+    Value container;
+    std::vector<Value> received;
+  };
+
+  Closed pop() {
+    Open top = std::move(open_.back());
+    open_.pop_back();
+    const auto from = received_.begin() + static_cast<std::ptrdiff_t>(top.start);
+    Closed done{std::move(top.container),
+                std::vector<Value>(std::make_move_iterator(from),
+                                   std::make_move_iterator(received_.end()))};
+    received_.erase(from, received_.end());
+    return done;
+  }
+
+  static void settle(Closed done) {
+    if (done.container.isArray()) {
+      done.container.array().items() = std::move(done.received);
     } else {
-      top.collected.push_back(std::move(v));
+      container::keepCollected(done.container.object(), done.received);
     }
   }
 
@@ -70,9 +91,9 @@ class Assembly {
       const Value top = open_.empty() ? Value() : open_.back().container;
       top.send("m_on_unserialize_pop");
     }
-    Open done = std::move(open_.back());
-    open_.pop_back();
-    container::adoptCollected(done.container.object(), done.collected);
+    Closed done = pop();
+    shareKeys(done.received);
+    container::adoptCollected(done.container.object(), done.received);
     putProp(std::move(done.container));
   }
 
@@ -80,13 +101,25 @@ class Assembly {
   // collected list unpaired. With nothing open it is ignored.
   void closeAny() {
     if (open_.empty()) return;
-    Open done = std::move(open_.back());
-    open_.pop_back();
-    if (done.container.isObject()) container::keepCollected(done.container.object(), done.collected);
-    putProp(std::move(done.container));
+    Closed done = pop();
+    Value container = done.container;
+    settle(std::move(done));
+    putProp(std::move(container));
+  }
+
+  // Documents repeat their keys in every object; one string per distinct key is enough.
+  void shareKeys(std::vector<Value>& collected) {
+    for (std::size_t i = 0; i < collected.size(); i += 2) {
+      Value& key = collected[i];
+      if (!key.isString()) continue;
+      const auto [it, added] = keys_.try_emplace(key.str(), key);
+      if (!added) key = it->second;
+    }
   }
 
   std::vector<Open> open_;
+  std::vector<Value> received_;
+  std::unordered_map<std::string_view, Value> keys_;  // views into the strings they map to
 };
 
 void setFlag(Value* flag, bool state) {
@@ -98,13 +131,17 @@ void setFlag(Value* flag, bool state) {
 Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
   core::Activation act("JSON_UNSERIALIZE");
   const std::string_view text = cJson.isNil() ? std::string_view() : cJson.str();
-  const std::vector<tokens::Span> spans = tokens::tokenize(text);
+  // Tokens are matched as the assembly goes, which needs no list of them all; a failure of the
+  // matcher is still the caller's, not a reading failure.
+  tokens::Cursor cursor(text);
+  tokens::Span span{};
   setFlag(lError, false);
-  if (spans.empty()) {
+  if (!cursor.next(span)) {
+    cursor.raiseFailure();
     setFlag(lError, true);
     return Value();
   }
-  const std::string_view first = tokens::textOf(text, spans.front());
+  const std::string_view first = tokens::textOf(text, span);
   const tokens::Code code = tokens::classify(first);
   Value root = tokens::valueOf(first, code);
   if (code > 3) return root;
@@ -115,13 +152,12 @@ Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
     core::ErrorBlockScope silent(Value(core::silentBreakingHandler()));
     core::guarded(
         [&] {
-          for (std::size_t i = 1; i < spans.size(); ++i) {
-            assembly.take(tokens::textOf(text, spans[i]));
-          }
+          while (cursor.next(span)) assembly.take(tokens::textOf(text, span));
         },
         [&](Value&) { failed = true; });
     assembly.keepUnclosed();
   }
+  cursor.raiseFailure();
   setFlag(lError, failed);
   return root;
 }

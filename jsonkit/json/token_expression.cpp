@@ -75,22 +75,41 @@ struct Matcher {
   }
 };
 
+Matcher& threadMatcher() {
+  thread_local Matcher matcher;
+  return matcher;
+}
+
 }  // namespace
+
+bool Cursor::next(Span& token) {
+  if (start_ >= text_.size() || failure_ != 0) return false;
+  Matcher& matcher = threadMatcher();
+  const int rc = matcher.match(text_, start_);
+  if (rc < 0) {
+    if (rc != PCRE2_ERROR_NOMATCH) failure_ = rc;
+    start_ = text_.size();
+    return false;
+  }
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matcher.data);
+  token = Span{ovector[0], ovector[1] - ovector[0]};
+  start_ = ovector[1];  // every alternative consumes at least one byte
+  return true;
+}
+
+void Cursor::raiseFailure() const {
+  if (failure_ != 0) {
+    core::Activation act("JSON_TOKENIZE_STRING");
+    matcherFailed(failure_, "JSON_TOKENIZE_STRING");
+  }
+}
 
 std::vector<Span> tokenize(std::string_view text) {
   core::Activation act("JSON_TOKENIZE_STRING");
-  thread_local Matcher matcher;
+  Cursor cursor(text);
   std::vector<Span> spans;
-  spans.reserve(text.size() / 8);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const int rc = matcher.match(text, start);
-    if (rc == PCRE2_ERROR_NOMATCH) break;
-    if (rc < 0) matcherFailed(rc, "JSON_TOKENIZE_STRING");
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matcher.data);
-    spans.push_back(Span{ovector[0], ovector[1] - ovector[0]});
-    start = ovector[1];  // every alternative consumes at least one byte
-  }
+  for (Span s{}; cursor.next(s);) spans.push_back(s);
+  cursor.raiseFailure();
   return spans;
 }
 

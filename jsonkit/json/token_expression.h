@@ -17,8 +17,22 @@ struct Span {
   std::size_t length;
 };
 
-// All non-overlapping matches, scanning from the start, in text order (JSON_TOKENIZE_STRING).
-// A failure of the matcher raises an ErrorObject.
+// The matches one after the other, scanning from the start, without overlap.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {}
+  // The next token; false at the end of the text or when the matcher failed.
+  bool next(Span& token);
+  // Raises the matcher's failure as an ErrorObject, if there was one.
+  void raiseFailure() const;
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+  int failure_ = 0;
+};
+
+// All matches in text order (JSON_TOKENIZE_STRING). A failure of the matcher raises.
 std::vector<Span> tokenize(std::string_view text);
 
 inline std::string_view textOf(std::string_view text, const Span& s) {
