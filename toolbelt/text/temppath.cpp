@@ -1,5 +1,6 @@
 // zvTemp and CURPATHTEMP: where the application keeps its temporary files.
 #include <string>
+#include <utility>
 
 #include "core/app.h"
 #include "core/files.h"
