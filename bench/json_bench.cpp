@@ -7,15 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <sstream>
 
 #include "core/core.h"
@@ -46,13 +46,18 @@ void* counted(void* p) {
 }
 
 void uncount(void* p) {
-  if (p && gCounting.load(std::memory_order_relaxed)) gLive -= static_cast<std::int64_t>(malloc_usable_size(p));
+  if (p && gCounting.load(std::memory_order_relaxed))
+    gLive -= static_cast<std::int64_t>(malloc_usable_size(p));
 }
 }  // namespace
 
 extern "C" {
-void* malloc(std::size_t n) { return counted(__libc_malloc(n)); }
-void* calloc(std::size_t n, std::size_t size) { return counted(__libc_calloc(n, size)); }
+void* malloc(std::size_t n) {
+  return counted(__libc_malloc(n));
+}
+void* calloc(std::size_t n, std::size_t size) {
+  return counted(__libc_calloc(n, size));
+}
 void* realloc(void* p, std::size_t n) {
   uncount(p);
   return counted(__libc_realloc(p, n));
@@ -181,8 +186,8 @@ void BM_Write_rapidjson(benchmark::State& state, const char* file) {
   setThroughput(state, text.size());
 }
 
-#define JSON_BENCH_ALL_FILES(fn)                       \
-  BENCHMARK_CAPTURE(fn, canada, "canada.json");        \
+#define JSON_BENCH_ALL_FILES(fn)                            \
+  BENCHMARK_CAPTURE(fn, canada, "canada.json");             \
   BENCHMARK_CAPTURE(fn, citm_catalog, "citm_catalog.json"); \
   BENCHMARK_CAPTURE(fn, twitter, "twitter.json")
 

@@ -62,9 +62,13 @@ Value setProp(Object& self, Args& a) {
   return Value();
 }
 
-Value getProp(Object& self, Args& a) { return PropertyTable(self).get(a[1]); }
+Value getProp(Object& self, Args& a) {
+  return PropertyTable(self).get(a[1]);
+}
 
-Value setNoIVar(Object& self, Args& a) { return self.send(setPropName(), a[1], a[2]); }
+Value setNoIVar(Object& self, Args& a) {
+  return self.send(setPropName(), a[1], a[2]);
+}
 
 Value getNoIVar(Object& self, Args& a) {
   static const core::Symbol getProp("get_prop");
@@ -125,7 +129,9 @@ Value hashProperty(Object& self, Args& a) {
   return a[1];
 }
 
-Value initClass(Object& self, Args&) { return Value(self); }
+Value initClass(Object& self, Args&) {
+  return Value(self);
+}
 
 }  // namespace
 

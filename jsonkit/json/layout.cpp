@@ -60,7 +60,8 @@ class PrettyWriter {
         ++level_;
         newLine();
         return;
-      default: out_ += token;
+      default:
+        out_ += token;
     }
   }
   std::string take() { return std::move(out_); }

@@ -11,6 +11,8 @@ namespace {
 
 // Up to this many properties a scan of the hashes beats probing an index.
 constexpr std::size_t kScanLimit = 64;
+// Cells of a property in the flat list: key, value, hash.
+constexpr std::size_t kStride = 3;
 
 struct SlotNames {
   core::Symbol flat{"m_json_flat"};
@@ -24,8 +26,11 @@ const SlotNames& slotNames() {
   return names;
 }
 
-std::uint32_t hashAt(const std::vector<core::Value>& hashes, std::size_t pos) {
-  return static_cast<std::uint32_t>(hashes[pos].intUnchecked());
+core::Value hashValue(std::uint32_t hash) {
+  return core::Value(static_cast<std::int64_t>(hash));
+}
+std::uint32_t hashOf(const core::Value& v) {
+  return static_cast<std::uint32_t>(v.intUnchecked());
 }
 
 // Hashes assigned by a subclass may name a property that is not there: a value-core failure,
@@ -37,21 +42,25 @@ std::uint32_t hashAt(const std::vector<core::Value>& hashes, std::size_t pos) {
 
 // The pair at pos of a list that subclasses may have changed.
 core::Array pairAt(const core::Value& pairs, std::size_t pos) {
-  const auto& items = pairs.array().items();
-  if (pos >= items.size()) noProperty(pos);
-  return items[pos].array();
+  if (pairs.isNil() || pos >= pairs.array().size()) noProperty(pos);
+  return pairs.array().items()[pos].array();
 }
 
 }  // namespace
 
 core::Value keyText(const core::Value& key) {
   switch (key.kind()) {
-    case core::Kind::String: return key;
+    case core::Kind::String:
+      return key;
     case core::Kind::Integer:
-    case core::Kind::Float: return core::VAR2CHAR(key);
-    case core::Kind::Logical: return core::Value(key.isTrue() ? "true" : "false");
-    case core::Kind::Date: return key.dateValue() == 0 ? core::Value("") : core::DTOS(key);
-    default: return core::Value("");
+    case core::Kind::Float:
+      return core::VAR2CHAR(key);
+    case core::Kind::Logical:
+      return core::Value(key.isTrue() ? "true" : "false");
+    case core::Kind::Date:
+      return key.dateValue() == 0 ? core::Value("") : core::DTOS(key);
+    default:
+      return core::Value("");
   }
 }
 
@@ -62,30 +71,39 @@ PropertyTable::PropertyTable(const core::Object& container)
       index_(container.ivar(slotNames().index)) {}
 
 std::size_t PropertyTable::size() const {
-  if (flat()) return flat_.array().size() / 2;
+  if (flat()) return flat_.array().size() / kStride;
   return pairs_.isNil() ? 0 : pairs_.array().size();
 }
 
 const core::Value& PropertyTable::key(std::size_t pos) const {
-  if (flat()) return flat_.array().items()[2 * pos];
+  if (flat()) return flat_.array().items()[kStride * pos];
   return pairAt(pairs_, pos).at(1);
 }
 
 core::Value& PropertyTable::value(std::size_t pos) {
   if (flat()) {
     auto& items = flat_.array().items();
-    if (2 * pos + 1 >= items.size()) noProperty(pos);
-    return items[2 * pos + 1];
+    if (kStride * pos + 1 >= items.size()) noProperty(pos);
+    return items[kStride * pos + 1];
   }
   return pairAt(pairs_, pos).at(2);
 }
 
+std::size_t PropertyTable::hashCount() const noexcept {
+  if (flat()) return flat_.array().size() / kStride;
+  return hashes_.isNil() ? 0 : hashes_.array().size();
+}
+
+std::uint32_t PropertyTable::hashAt(std::size_t pos) const noexcept {
+  if (flat()) return hashOf(flat_.array().items()[kStride * pos + 2]);
+  return hashOf(hashes_.array().items()[pos]);
+}
+
 std::size_t PropertyTable::find(std::uint32_t hash) const noexcept {
-  if (hashes_.isNil()) return npos;
-  const auto& hashes = hashes_.array().items();
   if (index_.isNil()) {
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-      if (hashAt(hashes, i) == hash) return i;
+    const std::size_t n = hashCount();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (hashAt(i) == hash) return i;
     }
     return npos;
   }
@@ -95,7 +113,7 @@ std::size_t PropertyTable::find(std::uint32_t hash) const noexcept {
     const std::int64_t entry = slots[s].intUnchecked();
     if (entry == 0) return npos;
     const auto pos = static_cast<std::size_t>(entry - 1);
-    if (hashAt(hashes, pos) == hash) return pos;
+    if (hashAt(pos) == hash) return pos;
   }
 }
 
@@ -121,109 +139,111 @@ void PropertyTable::append(core::Value key, std::uint32_t hash, core::Value v) {
     auto& items = flat_.array().items();
     items.push_back(std::move(key));
     items.push_back(std::move(v));
+    items.push_back(hashValue(hash));
   } else {
     pairs_.array().add(core::Value(core::Array{std::move(key), std::move(v)}));
+    if (hashes_.isNil()) hashes_ = core::Array();
+    hashes_.array().add(hashValue(hash));
   }
-  addHash(hash);
+  afterAppend();
 }
 
-void PropertyTable::addHash(std::uint32_t hash) {
-  if (hashes_.isNil()) hashes_ = core::Array();
-  auto& hashes = hashes_.array().items();
-  hashes.emplace_back(static_cast<std::int64_t>(hash));
-  if (!index_.isNil() && index_.array().size() >= 2 * hashes.size()) {
-    indexPosition(hashes.size() - 1);
-  } else if (hashes.size() > kScanLimit) {
+void PropertyTable::afterAppend() {
+  const std::size_t n = hashCount();
+  if (!index_.isNil() && index_.array().size() >= 2 * n) {
+    indexPosition(n - 1);
+  } else if (n > kScanLimit) {
     rebuildIndex();
   }
 }
 
 void PropertyTable::adopt(std::vector<core::Value>&& list) {
-  list.resize(list.size() & ~std::size_t{1});  // a trailing key without a value is dropped
-  hashes_ = core::Array();
-  hashes_.array().items().reserve(list.size() / 2);
-  std::size_t kept = 0;  // flat entries kept in place; duplicates only change a value
-  for (std::size_t i = 0; i < list.size(); i += 2) {
+  const std::size_t n = list.size() & ~std::size_t{1};  // a trailing key without value drops
+  flat_ = core::Array();
+  auto& items = flat_.array().items();
+  items.reserve(n / 2 * kStride);
+  for (std::size_t i = 0; i < n; i += 2) {
     core::Value text = keyText(list[i]);
     const std::uint32_t hash = keyHash(text.str());
     const std::size_t pos = find(hash);
     if (pos != npos) {
-      list[2 * pos + 1] = std::move(list[i + 1]);
+      items[kStride * pos + 1] = std::move(list[i + 1]);
       continue;
     }
-    list[kept] = std::move(text);
-    if (kept != i) list[kept + 1] = std::move(list[i + 1]);
-    kept += 2;
-    addHash(hash);
+    items.push_back(std::move(text));
+    items.push_back(std::move(list[i + 1]));
+    items.push_back(hashValue(hash));
+    afterAppend();
   }
-  list.resize(kept);
-  flat_ = core::Array(std::move(list));
   pairs_ = core::Value();
+  list.clear();
 }
 
 core::Value PropertyTable::pairs() {
-  if (pairs_.isNil() && !flat()) pairs_ = core::Array();
   if (flat()) {
     const auto& items = flat_.array().items();
     std::vector<core::Value> list;
-    list.reserve(items.size() / 2);
-    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+    std::vector<core::Value> hashes;
+    list.reserve(items.size() / kStride);
+    hashes.reserve(items.size() / kStride);
+    for (std::size_t i = 0; i + kStride <= items.size(); i += kStride) {
       list.emplace_back(core::Array{items[i], items[i + 1]});
+      hashes.push_back(items[i + 2]);
     }
     pairs_ = core::Array(std::move(list));
+    hashes_ = core::Array(std::move(hashes));
     flat_ = core::Value();
   }
+  if (pairs_.isNil()) pairs_ = core::Array();
   return pairs_;
 }
 
 void PropertyTable::assignPairs(const core::Value& pairs) {
+  this->pairs();  // the hashes move to their own list and stay as they were
   pairs_ = core::Value(pairs.array());
-  flat_ = core::Value();
 }
 
 void PropertyTable::indexPosition(std::size_t pos) {
   auto& slots = index_.array().items();
   const std::size_t mask = slots.size() - 1;
-  std::size_t s = hashAt(hashes_.array().items(), pos) & mask;
+  std::size_t s = hashAt(pos) & mask;
   while (slots[s].intUnchecked() != 0) s = (s + 1) & mask;
   slots[s] = core::Value(static_cast<std::int64_t>(pos + 1));
 }
 
 void PropertyTable::rebuildIndex() {
-  const auto& hashes = hashes_.array().items();
+  const std::size_t n = hashCount();
   index_ = core::Value();
-  if (hashes.size() <= kScanLimit) return;
+  if (n <= kScanLimit) return;
   std::size_t capacity = 2 * kScanLimit;
-  while (capacity < 2 * hashes.size()) capacity *= 2;  // at most half full
-  core::Value index(core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0}))));
-  index_ = index;
-  for (std::size_t pos = 0; pos < hashes.size(); ++pos) {
+  while (capacity < 2 * n) capacity *= 2;  // at most half full
+  index_ = core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0})));
+  for (std::size_t pos = 0; pos < n; ++pos) {
     // A hash that occurs twice (hashes assigned from outside) keeps its first position.
-    if (find(hashAt(hashes, pos)) == npos) indexPosition(pos);
+    if (find(hashAt(pos)) == npos) indexPosition(pos);
   }
 }
 
 std::string PropertyTable::hashText() const {
+  const std::size_t n = hashCount();
   std::string text;
-  if (hashes_.isNil()) return text;
-  const auto& hashes = hashes_.array().items();
-  text.reserve(4 * hashes.size());
-  for (std::size_t pos = 0; pos < hashes.size(); ++pos) {
-    const std::uint32_t v = hashAt(hashes, pos);
+  text.reserve(4 * n);
+  for (std::size_t pos = 0; pos < n; ++pos) {
+    const std::uint32_t v = hashAt(pos);
     for (int shift = 0; shift < 32; shift += 8) text.push_back(static_cast<char>(v >> shift));
   }
   return text;
 }
 
 void PropertyTable::assignHashText(std::string_view text) {
-  hashes_ = core::Array();
-  auto& hashes = hashes_.array().items();
-  hashes.clear();
+  pairs();  // hashes that may no longer match the pairs one to one need a list of their own
+  std::vector<core::Value> hashes;
   for (std::size_t i = 0; i + 4 <= text.size(); i += 4) {
     std::uint32_t v = 0;
     for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(text[i + b]);
-    hashes.emplace_back(static_cast<std::int64_t>(v));
+    hashes.push_back(hashValue(v));
   }
+  hashes_ = core::Array(std::move(hashes));
   rebuildIndex();
 }
 

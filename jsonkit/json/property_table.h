@@ -1,12 +1,12 @@
 // The properties of a JSON_Container and how they are kept.
 //
-// Keys and values are kept flat, key, value, key, value, in one array, so a property costs two
-// value cells and no array of its own. The list of pairs {key, value} that the container's
-// m_json_props member shows is made the first time someone asks for it; from then on the
-// container keeps that list and works on it in place, so changes made through it are seen.
-// Beside the properties stands the hash of each key, in the same order, and, once a container
-// grows past a few dozen properties, an open-addressing index from hash to position, so that
-// finding a property costs the same for 10 and 100,000 keys.
+// Properties are kept flat, key, value and key hash one after the other in one array, so a
+// property costs three value cells and no array of its own. The list of pairs {key, value} that
+// the container's m_json_props member shows is made the first time someone asks for it (and the
+// hashes then move to a list of their own, in the same order); from then on the container keeps
+// that list and works on it in place, so changes made through it are seen. Once a container
+// grows past a few dozen properties, an open-addressing index from hash to position is added, so
+// that finding a property costs the same for 10 and 100,000 keys.
 //
 // A table works on the container's slots in place. Its user runs as a method of JSON_Container
 // (the slots are not visible otherwise) and holds the container's SYNC lock.
@@ -51,16 +51,18 @@ class PropertyTable {
 
  private:
   bool flat() const noexcept { return !flat_.isNil(); }
+  std::size_t hashCount() const noexcept;
+  std::uint32_t hashAt(std::size_t pos) const noexcept;
   std::size_t find(std::uint32_t hash) const noexcept;
   void append(core::Value key, std::uint32_t hash, core::Value value);
-  void addHash(std::uint32_t hash);
+  void afterAppend();
   void indexPosition(std::size_t pos);
   void rebuildIndex();
 
-  core::Value& flat_;     // key, value, ... while the pairs were never asked for; else NIL
-  core::Value& pairs_;    // the pairs once asked for; else NIL
-  core::Value& hashes_;   // array of integral hashes, one per property
-  core::Value& index_;    // NIL while small; else an array of position + 1 (0 free)
+  core::Value& flat_;    // key, value, hash, ... while the pairs were never asked for; else NIL
+  core::Value& pairs_;   // the pairs once asked for; else NIL
+  core::Value& hashes_;  // with the pairs: their integral hashes, in the same order
+  core::Value& index_;   // NIL while small; else an array of position + 1 (0 free)
 };
 
 // The key text of a key that may not be a character value (a number or a logical read in key

@@ -39,11 +39,19 @@ class Assembly {
   void take(std::string_view token) {
     const tokens::Code code = tokens::classify(token);
     switch (code) {
-      case tokens::CloseObject: closeObject(); return;
-      case tokens::CloseArray: closeAny(); return;
+      case tokens::CloseObject:
+        closeObject();
+        return;
+      case tokens::CloseArray:
+        closeAny();
+        return;
       case tokens::OpenObject:
-      case tokens::OpenArray: open(tokens::valueOf(token, code)); return;
-      default: putProp(tokens::valueOf(token, code)); return;
+      case tokens::OpenArray:
+        open(tokens::valueOf(token, code));
+        return;
+      default:
+        putProp(tokens::valueOf(token, code));
+        return;
     }
   }
 

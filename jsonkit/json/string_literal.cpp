@@ -31,8 +31,8 @@ constexpr std::array<char, 256> makeEscapeTable() {
 constexpr std::array<char, 256> kEscape = makeEscapeTable();
 
 void appendUnicodeEscape(std::string& out, std::uint16_t cp) {
-  const char esc[6] = {'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15],
-                       kHex[cp & 15]};
+  const char esc[6] = {
+      '\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15], kHex[cp & 15]};
   out.append(esc, sizeof esc);
 }
 
@@ -57,15 +57,24 @@ std::optional<std::uint32_t> hex4(std::string_view text, std::size_t pos) noexce
 
 char simpleEscape(char c) noexcept {
   switch (c) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '/': return '/';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '/':
+      return '/';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
   }
 }
 

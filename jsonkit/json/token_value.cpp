@@ -12,12 +12,18 @@ namespace jsonkit::tokens {
 
 Code classify(std::string_view token) noexcept {
   switch (token.empty() ? '\0' : token.front()) {
-    case '{': return OpenObject;
-    case '[': return OpenArray;
-    case '}': return CloseObject;
-    case ']': return CloseArray;
-    case '"': return String;
-    default: break;
+    case '{':
+      return OpenObject;
+    case '[':
+      return OpenArray;
+    case '}':
+      return CloseObject;
+    case ']':
+      return CloseArray;
+    case '"':
+      return String;
+    default:
+      break;
   }
   if (token == "true" || token == "false") return Logical;
   if (token == "null") return Null;
@@ -30,11 +36,16 @@ core::Value valueOf(std::string_view token, Code code) {
       core::Activation act("JSON_TOKEN_VALUE");
       return core::Value(container::make());
     }
-    case OpenArray: return core::Value(core::Array());
-    case String: return core::Value(literal::decode(token));
-    case Number: return parseNumber(token);
-    case Logical: return core::Value(token == "true");
-    default: return core::Value();
+    case OpenArray:
+      return core::Value(core::Array());
+    case String:
+      return core::Value(literal::decode(token));
+    case Number:
+      return parseNumber(token);
+    case Logical:
+      return core::Value(token == "true");
+    default:
+      return core::Value();
   }
 }
 

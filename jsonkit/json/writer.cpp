@@ -146,11 +146,21 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
 // call nothing and are written without them.
 void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
   switch (v.kind()) {
-    case core::Kind::String: literal::appendQuoted(out, v.str()); return;
-    case core::Kind::Integer: appendInteger(out, v.intUnchecked()); return;
-    case core::Kind::Float: appendFloat(out, v.floatUnchecked()); return;
-    case core::Kind::Logical: out += v.isTrue() ? "true" : "false"; return;
-    case core::Kind::Date: appendDate(out, v); return;
+    case core::Kind::String:
+      literal::appendQuoted(out, v.str());
+      return;
+    case core::Kind::Integer:
+      appendInteger(out, v.intUnchecked());
+      return;
+    case core::Kind::Float:
+      appendFloat(out, v.floatUnchecked());
+      return;
+    case core::Kind::Logical:
+      out += v.isTrue() ? "true" : "false";
+      return;
+    case core::Kind::Date:
+      appendDate(out, v);
+      return;
     case core::Kind::Array: {
       core::Activation outer("JSON_SERIALIZE");
       core::Activation inner("JSON_SERIALIZE_INTERNAL");
@@ -163,7 +173,9 @@ void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
       appendObject(out, v, ctx);
       return;
     }
-    default: out += "null"; return;  // NIL, code blocks
+    default:
+      out += "null";
+      return;  // NIL, code blocks
   }
 }
 

@@ -56,7 +56,8 @@ std::string slurp(const std::string& path) {
       }
       return ::testing::AssertionSuccess();
     }
-    case core::Kind::Object: return samePairs(a, b, path);
+    case core::Kind::Object:
+      return samePairs(a, b, path);
     default:
       if (a != b) return ::testing::AssertionFailure() << path << ": value";
       return ::testing::AssertionSuccess();

@@ -12,7 +12,9 @@ namespace {
 
 using core::Value;
 
-Value newContainer() { return core::newObject(jsonkit::JSON_CONTAINER()); }
+Value newContainer() {
+  return core::newObject(jsonkit::JSON_CONTAINER());
+}
 
 TEST(JsonConcurrency, TwoThreadsWriteTheSameContainersAtOnce) {
   const Value inner = newContainer();

@@ -10,9 +10,13 @@ namespace {
 using core::Array;
 using core::Value;
 
-Value newContainer() { return core::newObject(jsonkit::JSON_CONTAINER()); }
+Value newContainer() {
+  return core::newObject(jsonkit::JSON_CONTAINER());
+}
 
-std::string write(const Value& v) { return jsonkit::JSON_SERIALIZE(v).string(); }
+std::string write(const Value& v) {
+  return jsonkit::JSON_SERIALIZE(v).string();
+}
 
 // The CRC-32 of the lower-cased key, least significant byte first.
 std::string hashBytes(std::uint32_t h) {
@@ -54,7 +58,10 @@ TEST(JsonContainer, WritesEmptyAndNilProperties) {
 TEST(JsonContainer, KeysAreEscapedLikeStrings) {
   const Value c = newContainer();
   c.send("set_prop", "say \"hi\"\n", 1);
-  c.send("set_prop", "Gr\xf6\xdf" "e", 2);
+  c.send("set_prop",
+         "Gr\xf6\xdf"
+         "e",
+         2);
   EXPECT_EQ(write(c), R"({"say \"hi\"\n":1,"Gr\u00f6\u00dfe":2})");
 }
 

@@ -8,7 +8,9 @@ namespace {
 
 using core::Value;
 
-std::string pretty(const std::string& s) { return jsonkit::JSON_PRETTY_OUT(Value(s)).string(); }
+std::string pretty(const std::string& s) {
+  return jsonkit::JSON_PRETTY_OUT(Value(s)).string();
+}
 std::string condense(const std::string& s) {
   return jsonkit::JSON_CONDENSE_OUT(Value(s)).string();
 }

@@ -9,7 +9,9 @@ namespace {
 using core::Value;
 using jsonkit::JSON_UNSERIALIZE;
 
-std::string write(const Value& v) { return jsonkit::JSON_SERIALIZE(v).string(); }
+std::string write(const Value& v) {
+  return jsonkit::JSON_SERIALIZE(v).string();
+}
 
 struct ReadCase {
   const char* name;
@@ -23,8 +25,7 @@ TEST(JsonReader, ReadsDocuments) {
       {"integral", "42", "42", false},
       {"negative floating", "-2.5", "-2.500000", false},
       {"exponent is floating", "1e2", "100.000000", false},
-      {"beyond 64 bits is floating", "18446744073709551616", "18446744073709551616.000000",
-       false},
+      {"beyond 64 bits is floating", "18446744073709551616", "18446744073709551616.000000", false},
       {"beyond double range", "[1e999,-1e999]", "[null,null]", false},
       {"string", R"("abc")", R"("abc")", false},
       {"true", "true", "true", false},
@@ -105,7 +106,8 @@ TEST(JsonReader, ReadsAMillionOpeningBracketsAndFreesThem) {
 
 TEST(JsonReader, ReadsAnObjectWithManyKeys) {
   std::string text = "{";
-  for (int i = 0; i < 100000; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 100000; ++i)
+    text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
   text.back() = '}';
   const Value v = JSON_UNSERIALIZE(Value(text));
   EXPECT_EQ(v.send("get_prop", "k99999"), Value(99999));

@@ -17,7 +17,9 @@ using core::Array;
 using core::Value;
 using jsonkit::JSON_SERIALIZE;
 
-std::string write(const Value& v) { return JSON_SERIALIZE(v).string(); }
+std::string write(const Value& v) {
+  return JSON_SERIALIZE(v).string();
+}
 
 // A class of a caller that writes itself through a block it is given.
 Value selfWritingClass() {
@@ -111,9 +113,8 @@ TEST(JsonWriter, WritesSharedButAcyclicValuesInFullWithNilFlag) {
 
 TEST(JsonWriter, CutsAnObjectThatReachesItselfThroughNestedCalls) {
   // The hook calls JSON_SERIALIZE for its member, which joins the outer call's context.
-  const Value obj = selfWriting([&](const Value& self) {
-    return Value("{\"me\":" + JSON_SERIALIZE(self).string() + "}");
-  });
+  const Value obj = selfWriting(
+      [&](const Value& self) { return Value("{\"me\":" + JSON_SERIALIZE(self).string() + "}"); });
   Value flag;
   EXPECT_EQ(JSON_SERIALIZE(obj, &flag).string(), "{\"me\":null}");
   EXPECT_EQ(flag, Value(true));
@@ -208,7 +209,9 @@ TEST(JsonEscapeString, QuotesAndEscapes) {
       {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
       {std::string("nul\0one\x1f", 8), R"("nul\u0000one\u001f")"},
       {"\x7f", "\"\x7f\""},
-      {"Gr\xf6\xdf" "e", R"("Gr\u00f6\u00dfe")"},
+      {"Gr\xf6\xdf"
+       "e",
+       R"("Gr\u00f6\u00dfe")"},
       {"\x80\x81\x9f", R"("\u20ac\u0081\u0178")"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(c.in)).string(), c.out);
