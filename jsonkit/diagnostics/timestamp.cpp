@@ -1,0 +1,169 @@
+// _zvTimeStamp: a point in time as one number, YYYYMMDD followed by 7 digits of hundredths of a
+// second since midnight, and its text and number forms.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/convert.h"
+#include "core/dates.h"
+#include "core/klass.h"
+#include "core/text.h"
+#include "core/tools.h"
+#include "internal.h"
+
+namespace jsonkit {
+
+namespace {
+
+using core::Args;
+using core::Object;
+using core::Value;
+
+constexpr std::int64_t kLastHundredth = 8639999;  // 23:59:59.99
+
+std::int64_t dateDigits(const Value& d) {
+  const Value text = core::DTOS(d);  // raises for a value that is no date
+  return text.str().find_first_not_of("0123456789") == std::string_view::npos
+             ? std::stoll(text.string())
+             : 0;
+}
+
+// YYYYMMDD and the hundredths of nSeconds (rounded, at most the day's last hundredth).
+std::int64_t stampOf(const Value& date, double seconds) {
+  const auto hundredths = std::min<std::int64_t>(std::llround(seconds * 100), kLastHundredth);
+  return dateDigits(date) * 10000000 + std::max<std::int64_t>(hundredths, 0);
+}
+
+std::int64_t stamp(const Object& self) {
+  return self.ivar("nStamp").toInt();
+}
+
+// The digits of the stamp number; their count tells the layout.
+std::string stampText(const Object& self) {
+  return std::to_string(stamp(self));
+}
+
+bool suppliedLayout(const std::string& text) {
+  return text.size() == 14 || text.size() == 12;
+}
+
+Value dateOf(const Object& self) {
+  return core::STOD(Value(stampText(self).substr(0, 8)));
+}
+
+Value secondsOf(const Object& self) {
+  const std::int64_t hundredths = stamp(self) % 10000000;
+  return core::ROUND(Value(static_cast<double>(hundredths) / 100.0), Value(2));
+}
+
+std::string timeFrom14(const std::string& s) {
+  std::string t = s.substr(8, 2) + ":" + s.substr(10, 2);
+  if (s.size() == 14) t += ":" + s.substr(12, 2);
+  return t;
+}
+
+std::string timeOf(const Object& self, bool withSeconds) {
+  const std::string s = stampText(self);
+  if (suppliedLayout(s)) return timeFrom14(s);
+  const std::string t = core::SECTOTIME(secondsOf(self)).string();
+  return withSeconds ? t : t.substr(0, 5);
+}
+
+std::string withoutColons(std::string s) {
+  return core::STRTRAN(Value(s), Value(":"), Value("")).string();
+}
+
+// The text, or its number when lNumeric is true ("" reads as 0).
+Value textOrNumber(const std::string& text, const Value& lNumeric) {
+  if (!lNumeric.isTrue()) return Value(text);
+  return Value(text.empty() ? std::int64_t{0} : std::stoll(text));
+}
+
+Value init(Object& self, Args& a) {
+  const Value& xStamp = a.get(1);
+  const double seconds = a.get(2).isNil() ? 0.0 : a.get(2).toDouble();
+  Value& nStamp = self.ivar("nStamp");
+  if (xStamp.isNil()) {
+    nStamp = Value(stampOf(core::DATE(), core::SECONDS().toDouble()));
+  } else if (xStamp.isNumeric()) {
+    nStamp = xStamp;
+  } else if (xStamp.isString()) {
+    const Value n = core::VAL(core::ALLTRIM(xStamp));
+    nStamp = n.isFloat() ? Value(static_cast<std::int64_t>(n.toDouble())) : n;
+  } else {
+    nStamp = Value(stampOf(xStamp, seconds));
+  }
+  return Value(self);
+}
+
+Value asString(Object& self, Args& a) {
+  if (stamp(self) <= 0) return Value("");
+  return Value(core::DTOC(dateOf(self)).string() + ", " + timeOf(self, a.get(1).isTrue()));
+}
+
+Value asString14(Object& self, Args&) {
+  if (stamp(self) <= 0) return Value("");
+  return Value(core::DTOS(dateOf(self)).string() + withoutColons(timeOf(self, true)));
+}
+
+Value asDToSTime(Object& self, Args& a) {
+  std::string c;
+  if (stamp(self) != 0)
+    c = core::DTOS(dateOf(self)).string() + withoutColons(timeOf(self, true).substr(0, 5));
+  return textOrNumber(c, a.get(1));
+}
+
+Value asDToSTimeSec(Object& self, Args& a) {
+  std::string c;
+  if (stamp(self) != 0) c = core::DTOS(dateOf(self)).string() + withoutColons(timeOf(self, true));
+  return textOrNumber(c, a.get(1));
+}
+
+Value asDToSSeconds(Object& self, Args& a) {
+  std::string c;
+  if (stamp(self) != 0) {
+    c = core::DTOS(dateOf(self)).string() +
+        core::STRZERO(core::INT(secondsOf(self)), Value(5)).string();
+  }
+  return textOrNumber(c, a.get(1));
+}
+
+Value timeStamp(Object& self, Args&) {
+  const Value now = self.send("new");
+  return Value(std::to_string(now.send("stamp").toInt()));
+}
+
+}  // namespace
+
+Value _ZVTIMESTAMP() {
+  static const Value cls = core::defineClass("_zvTimeStamp", [](core::ClassBuilder& c) {
+    c.var("nStamp", core::Vis::Protected);
+    c.classMethod("timeStamp", timeStamp);
+    c.method("init", init);
+    c.method(
+        "date", [](Object& self, Args&) { return dateOf(self); }, core::Access);
+    c.method(
+        "seconds", [](Object& self, Args&) { return secondsOf(self); }, core::Access);
+    c.method(
+        "time",
+        [](Object& self, Args& a) {
+          return Value(timeOf(self, a.get(1).isNil() || a.get(1).isTrue()));
+        },
+        core::Access);
+    c.method(
+        "stamp", [](Object& self, Args&) { return self.ivar("nStamp"); }, core::Access);
+    c.method("asString", asString, core::Access);
+    c.method("asString14", asString14, core::Access);
+    c.method("asDToSTime", asDToSTime, core::Access);
+    c.method("asDToSTimeSec", asDToSTimeSec, core::Access);
+    c.method("asDToSSeconds", asDToSSeconds, core::Access);
+    c.method(
+        "getTimeFrom14", [](Object& self, Args&) { return Value(timeFrom14(stampText(self))); },
+        core::Plain, core::Vis::Protected);
+    c.classMethod("INITCLASS", [](Object& self, Args&) { return Value(self); });
+  });
+  return cls;
+}
+
+}  // namespace jsonkit

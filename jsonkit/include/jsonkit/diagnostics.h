@@ -1,0 +1,17 @@
+// Error reports: the record of one failure and its German report text.
+//
+//   core::Value oInfo = core::newObject(jsonkit::ERRORINFOENTITY(), cTitle, cDescription, "7",
+//                                       cTimestamp, core::Value(), oError, cCallStack);
+//   std::string text = oInfo.send("toString").string();
+#pragma once
+
+#include "core/value.h"
+#include "jsonkit/api.h"
+
+namespace jsonkit {
+
+// The class object of "ErrorInfoEntity". new (cTitle, cDescription, cErrorTyp, cTimestamp,
+// lCrashed, oError, cCallStack); toString gives the report text (Windows-1252, CR LF lines).
+JSONKIT_API core::Value ERRORINFOENTITY();
+
+}  // namespace jsonkit

@@ -1,0 +1,24 @@
+// The application-facing JSON entry points. Their writing, reading and property operations are
+// guarded: a failure becomes an error report that the user is asked (CONFIRMBOX) to send; Yes
+// posts it to the application's main form as event kJsonReportEvent, No hands its text to the
+// main form's appInfo; the caller gets a neutral result ("" or NIL, or the container itself).
+#pragma once
+
+#include <cstdint>
+
+#include "core/value.h"
+#include "jsonkit/api.h"
+
+namespace jsonkit {
+
+// The application event carrying an ErrorInfoEntity as its first parameter.
+inline constexpr std::int64_t kJsonReportEvent = 134219780;  // 0x8000804
+
+// The class object of "ooJsonParser": class methods prettyOut, condenseOut, serialize
+// (xVar, @lRecursionDetected) and unserialize (cJson, @lError).
+JSONKIT_API core::Value OOJSONPARSER();
+// The class object of "ooJsonContainer", a JSON_Container whose set_prop and get_prop are
+// guarded; its set_prop returns the container.
+JSONKIT_API core::Value OOJSONCONTAINER();
+
+}  // namespace jsonkit

@@ -1,0 +1,134 @@
+// ooJsonParser and ooJsonContainer: the JSON functions and the container with their failures
+// reported to the user instead of reaching the caller.
+#include "jsonkit/facades.h"
+#include "core/convert.h"
+#include "core/functions.h"
+#include "core/klass.h"
+#include "guarded_report.h"
+#include "jsonkit/json.h"
+
+namespace jsonkit {
+
+namespace {
+
+using core::Args;
+using core::Object;
+using core::Value;
+
+std::string text(const Value& v) {
+  return core::VAR2CHAR(v).string();
+}
+
+const std::string kCrLf = "\r\n";
+
+Value itself(Object& self, Args&) {
+  return Value(self);
+}
+
+Value prettyOut(Object&, Args& a) {
+  return core::EMPTY(a.get(1)) ? Value("") : JSON_PRETTY_OUT(a.get(1));
+}
+
+Value condenseOut(Object&, Args& a) {
+  return core::EMPTY(a.get(1)) ? Value("") : JSON_CONDENSE_OUT(a.get(1));
+}
+
+Value serialize(Object&, Args& a) {
+  const Value xVar = a.get(1);
+  if (xVar.isNil()) return Value("");
+  Value& lRecursionDetected = a[2];
+  return reportingCall([&] { return JSON_SERIALIZE(xVar, &lRecursionDetected); },
+                       [&] {
+                         return ReportTexts{
+                             "Json Serialisierungfehler", "Json-Var:" + kCrLf + text(xVar),
+                             "Fehler bei der Serialisierung einer Variable zu Json!" + kCrLf +
+                                 "Json-Var:" + kCrLf + text(xVar) + kCrLf +
+                                 "Versuchen sie den Vorgang nochmals zu starten." + kCrLf + kCrLf +
+                                 std::string(kSendQuestion),
+                             "Fehlermeldung JsonParser"};
+                       },
+                       Value(""));
+}
+
+Value unserialize(Object&, Args& a) {
+  const Value cJson = a.get(1);
+  Value& lError = a[2];
+  if (lError.isNil()) lError = false;
+  if (core::EMPTY(cJson)) return Value();
+  return reportingCall([&] { return JSON_UNSERIALIZE(cJson, &lError); },
+                       [&] {
+                         return ReportTexts{
+                             "Json Deserialisierungfehler", "Json-String:" + kCrLf + text(cJson),
+                             "Fehler bei der Deserialisierung eines Json-String zu Objekt!" +
+                                 kCrLf + "Versuchen sie den Vorgang nochmals zu starten." + kCrLf +
+                                 kCrLf + std::string(kSendQuestion),
+                             "Fehlermeldung JsonParser"};
+                       },
+                       Value());
+}
+
+Value setProp(Object& self, Args& a) {
+  const Value key = a.get(1);
+  const Value value = a.get(2);
+  return reportingCall(
+      [&] {
+        self.super("JSON_Container").send("set_prop", key, value);
+        return Value(self);
+      },
+      [&] {
+        const std::string keyValue = "Key: " + text(key) + kCrLf + "Value: " + text(value);
+        return ReportTexts{"JsonContainer Fehler beim setzen einer Eigeschaft", keyValue,
+                           "Fehler beim setzen einer Eingeschaft!" + kCrLf + keyValue + kCrLf +
+                               "Versuchen sie den Vorgang nochmal zu starten." + kCrLf + kCrLf +
+                               std::string(kSendQuestion),
+                           "Fehlermeldung JsonContainer"};
+      },
+      Value(self));
+}
+
+Value getProp(Object& self, Args& a) {
+  const Value key = a.get(1);
+  return reportingCall([&] { return self.super("JSON_Container").send("get_prop", key); },
+                       [&] {
+                         return ReportTexts{"JsonContainer Fehler beim auslesen einer Eigeschaft",
+                                            "Key: " + text(key),
+                                            "Fehler beim auslesen einer Eingeschaft!" + kCrLf +
+                                                "Versuchen sie den Vorgang nochmal zu starten." +
+                                                kCrLf + kCrLf + std::string(kSendQuestion),
+                                            "Fehlermeldung JsonContainer"};
+                       },
+                       Value());
+}
+
+}  // namespace
+
+Value OOJSONPARSER() {
+  static const Value cls = core::defineClass("ooJsonParser", [](core::ClassBuilder& c) {
+    c.classMethod("prettyOut", prettyOut);
+    c.classMethod("condenseOut", condenseOut);
+    c.classMethod("serialize", serialize);
+    c.classMethod("unserialize", unserialize);
+    c.method("INIT", itself);
+    c.classMethod("INITCLASS", itself);
+  });
+  return cls;
+}
+
+Value OOJSONCONTAINER() {
+  static const Value cls = core::defineClass("ooJsonContainer", [](core::ClassBuilder& c) {
+    c.superclass(JSON_CONTAINER());
+    c.method("set_prop", setProp, core::Sync);
+    c.method("get_prop", getProp, core::Sync);
+    c.method("INIT", [](Object& self, Args&) {
+      self.super("JSON_Container").send("init");
+      return Value(self);
+    });
+    c.classMethod("INITCLASS", [](Object& self, Args&) {
+      self.super("JSON_Container").send("initClass");
+      return Value(self);
+    });
+  });
+  return cls;
+}
+
+}  // namespace jsonkit
