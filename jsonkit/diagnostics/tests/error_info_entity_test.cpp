@@ -37,23 +37,23 @@ TEST(ErrorInfoEntity, ReportTextHasEveryPartInOrder) {
   info.args = core::Array{1, "x"};
   const Value oErr = errorObject(info);
   oErr.set("cargo", "extra");
-  const Value e = entity({"T", "Desc", "7", "31.01.2024, 13:14", Value(), oErr, "\r\nF(3)\r\nG(9)"});
-  EXPECT_EQ(e.send("toString"),
-            Value("Fehler: T\r\n"
-                  "Typ: 7\r\n"
-                  "Zeitstempel: 31.01.2024, 13:14\r\n"
-                  "Absturz: Ja\r\n"
-                  "Fehlerbeschreibung: Desc\r\n"
-                  "Fehlerprotokoll: \r\n"
-                  "Dateiname: f.txt\r\n"
-                  "Beschreibung: D\r\n"
-                  "Operation: OP\r\n"
-                  "Fehlerhafte Argumente: \r\n"
-                  "   Valtype: N Value: 1\r\n"
-                  "   Valtype: C Value: x\r\n"
-                  "Zus\xe4tzliches Feld: extra\r\n"
-                  "\r\n"
-                  "CallStack: \r\nF(3)\r\nG(9)\r\n"));
+  const Value e =
+      entity({"T", "Desc", "7", "31.01.2024, 13:14", Value(), oErr, "\r\nF(3)\r\nG(9)"});
+  EXPECT_EQ(e.send("toString"), Value("Fehler: T\r\n"
+                                      "Typ: 7\r\n"
+                                      "Zeitstempel: 31.01.2024, 13:14\r\n"
+                                      "Absturz: Ja\r\n"
+                                      "Fehlerbeschreibung: Desc\r\n"
+                                      "Fehlerprotokoll: \r\n"
+                                      "Dateiname: f.txt\r\n"
+                                      "Beschreibung: D\r\n"
+                                      "Operation: OP\r\n"
+                                      "Fehlerhafte Argumente: \r\n"
+                                      "   Valtype: N Value: 1\r\n"
+                                      "   Valtype: C Value: x\r\n"
+                                      "Zus\xe4tzliches Feld: extra\r\n"
+                                      "\r\n"
+                                      "CallStack: \r\nF(3)\r\nG(9)\r\n"));
 }
 
 TEST(ErrorInfoEntity, ErrorTextIsEmptyWithoutErrorContent) {
