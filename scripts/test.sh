@@ -17,6 +17,12 @@ echo "== Release"
 build build-release -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON
 ctest --test-dir build-release --output-on-failure -j "$jobs"
 
+echo "== An outside application against the installed libraries"
+cmake --install build-release --prefix "$PWD/build-release/stage" >/dev/null
+cmake -S examples/consumer -B build-consumer -G Ninja -DCMAKE_PREFIX_PATH="$PWD/build-release/stage" >/dev/null
+cmake --build build-consumer
+build-consumer/consumer
+
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAMILY_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
