@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 
 #include "logic/exit_code.h"
@@ -25,8 +24,7 @@ bool Child::reapLocked() {
   siginfo_t info{};
   if (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd_), &info, WEXITED | WNOHANG) !=
       0) {
-    if (errno != ECHILD) return false;
-    reaped_ = true;  // reaped elsewhere in this process: the code is lost
+    reaped_ = true;  // reaped elsewhere in this process (ECHILD): the code is lost
     return true;
   }
   if (info.si_pid == 0) return false;  // still running

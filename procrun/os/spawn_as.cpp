@@ -77,9 +77,10 @@ struct ChildPlan {
     close_range(3, static_cast<unsigned>(plan.reportFd) - 1, 0);
     close_range(static_cast<unsigned>(plan.reportFd) + 1, ~0u, 0);
   }
+  // Without root the account is the caller's own (mayRunAs), and its ids are in place already.
   const Account& a = plan.account;
-  if (setgroups(a.groups.size(), a.groups.data()) != 0 || setgid(a.gid) != 0 ||
-      setuid(a.uid) != 0) {
+  if (geteuid() == 0 && (setgroups(a.groups.size(), a.groups.data()) != 0 || setgid(a.gid) != 0 ||
+                         setuid(a.uid) != 0)) {
     fail(plan.reportFd);
   }
   if (plan.request.workDir && chdir(plan.request.workDir->c_str()) != 0) fail(plan.reportFd);

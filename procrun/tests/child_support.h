@@ -2,7 +2,6 @@
 #pragma once
 
 #include <dirent.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,8 +91,23 @@ inline bool eventually(const std::function<bool()>& condition,
   return true;
 }
 
-inline bool processExists(int pid) {
-  return kill(pid, 0) == 0;
+// The number of open descriptors once the count has stopped changing, so that children of
+// earlier tests that the reaper still watches count as little as possible.
+inline int settledDescriptorCount() {
+  int last = openDescriptorCount();
+  for (int stable = 0; stable < 5;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int now = openDescriptorCount();
+    stable = now == last ? stable + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
+// Whether the descriptor count comes back to (or below) a count taken before: a leak per start
+// would keep it far above.
+inline bool descriptorsBackTo(int before) {
+  return eventually([before] { return openDescriptorCount() <= before; });
 }
 
 }  // namespace procrun::testing

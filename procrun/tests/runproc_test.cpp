@@ -64,11 +64,11 @@ TEST(RunProc, PairThatIsNoArrayRaises) {
 
 TEST(RunProc, ThousandCallsLeaveNoDescriptorAndNoZombie) {
   RUNPROC("true", nil, nil, nil, true);
-  const int before = testing::openDescriptorCount();
+  const int before = testing::settledDescriptorCount();
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(RUNPROC("true", nil, nil, nil, true), core::Value(true));
   for (int i = 0; i < 50; ++i) ASSERT_EQ(RUNPROC("true"), core::Value(true));  // not waited for
   EXPECT_TRUE(testing::eventually([] { return testing::zombieChildren().empty(); }));
-  EXPECT_TRUE(testing::eventually([&] { return testing::openDescriptorCount() == before; }));
+  EXPECT_TRUE(testing::descriptorsBackTo(before));
 }
 
 struct ColourCase {

@@ -353,7 +353,7 @@ TEST(Start, ThousandStartsLeakNoDescriptor) {
     warmUp.send("Wait", -1);
     warmUp.send("Release");
   }
-  const int before = testing::openDescriptorCount();
+  const int before = testing::settledDescriptorCount();
   for (int i = 0; i < 1000; ++i) {
     const core::Value proc = newRunner();
     proc.set("cCmdLine", "true");
@@ -361,7 +361,7 @@ TEST(Start, ThousandStartsLeakNoDescriptor) {
     proc.send("Wait", -1);
     proc.send("Release");
   }
-  EXPECT_EQ(testing::openDescriptorCount(), before);
+  EXPECT_TRUE(testing::descriptorsBackTo(before));
   EXPECT_TRUE(testing::zombieChildren().empty());
 }
 

@@ -155,20 +155,20 @@ TEST(Supervision, HandlesOfOtherOriginAreNeitherWaitedOnNorClosed) {
 }
 
 TEST(Supervision, ReleasedChildsLeaveNoZombieAndNoDescriptor) {
-  const int before = testing::openDescriptorCount();
+  const int before = testing::settledDescriptorCount();
   for (const char* line : {"true", "sleep 0.2"}) {
     const core::Value proc = started(line);
     proc.send("Release");  // the first has likely ended, the second still runs
   }
   EXPECT_TRUE(testing::eventually([] { return testing::zombieChildren().empty(); }));
-  EXPECT_TRUE(testing::eventually([&] { return testing::openDescriptorCount() == before; }));
+  EXPECT_TRUE(testing::descriptorsBackTo(before));
 }
 
 TEST(Supervision, DroppedObjectReleasesItsChild) {
-  const int before = testing::openDescriptorCount();
+  const int before = testing::settledDescriptorCount();
   { started("true"); }
   EXPECT_TRUE(testing::eventually([] { return testing::zombieChildren().empty(); }));
-  EXPECT_TRUE(testing::eventually([&] { return testing::openDescriptorCount() == before; }));
+  EXPECT_TRUE(testing::descriptorsBackTo(before));
 }
 
 // Gives the next process created in this pid namespace the id `pid`; false without the right.
