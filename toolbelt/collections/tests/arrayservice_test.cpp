@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "core/core.h"
 
@@ -179,4 +180,17 @@ TEST(ArrayService, DestroyDropsTheArrayUntilInit) {
   EXPECT_THROW(list.send("count"), ErrorException);
   list.send("init");
   EXPECT_EQ(list.send("count"), Value(0));
+}
+
+TEST(ArrayServiceConcurrency, ParallelAddsLoseNothing) {
+  Value list = newObject(toolbelt::OOARRAYSERVICE());
+  constexpr int kPerThread = 2000;
+  auto adder = [&list](int id) {
+    for (int i = 0; i < kPerThread; ++i) list.send("add", Array{id, i});
+  };
+  std::thread first(adder, 0), second(adder, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(list.send("count"), Value(2 * kPerThread));
+  EXPECT_EQ(list.get("recno"), Value(2 * kPerThread));
 }
