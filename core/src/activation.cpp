@@ -16,9 +16,8 @@ const Activation* nth(int n) noexcept {
 
 }  // namespace
 
-Activation::Activation(std::string_view name, const ClassRep* cls,
-                       std::source_location loc) noexcept
-    : frame{name, loc.line(), cls}, outer(innermost) {
+Activation::Activation(std::string_view name, const ClassRep* cls, std::uint32_t line) noexcept
+    : frame{name, line, cls}, outer(innermost) {
   innermost = this;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -26,7 +25,7 @@ class CORE_API Activation {
  public:
   // `name` must outlive the activation (a string literal or an interned name).
   explicit Activation(std::string_view name, const ClassRep* cls = nullptr,
-                      std::source_location loc = std::source_location::current()) noexcept;
+                      std::uint32_t line = __builtin_LINE()) noexcept;
   ~Activation();
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
@@ -37,9 +36,7 @@ class CORE_API Activation {
 
 // Records the line the running activation is executing (done by every send and call).
 CORE_API void setLine(std::uint32_t line) noexcept;
-inline void here(std::source_location loc = std::source_location::current()) noexcept {
-  setLine(loc.line());
-}
+inline void here(std::uint32_t line = __builtin_LINE()) noexcept { setLine(line); }
 
 // Name and line of the n-th activation above the current one (0: the current one);
 // "" and 0 beyond the outermost.

@@ -13,7 +13,6 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,19 +80,18 @@ class CORE_API Symbol {
   const detail::SymbolRep* rep_;
 };
 
-// A message name together with the call site, so the caller's activation records the line it
-// is executing when it sends.
+// A message name together with the line of the call site, so the caller's activation records
+// the line it is executing when it sends. (__builtin_LINE as a default argument is the caller's
+// line in GCC and Clang alike, also where the standard library lacks source_location.)
 struct Msg {
   Symbol sym;
   std::uint32_t line;
-  Msg(const char* name, std::source_location loc = std::source_location::current())
-      : sym(name), line(loc.line()) {}
-  Msg(std::string_view name, std::source_location loc = std::source_location::current())
-      : sym(name), line(loc.line()) {}
-  Msg(const std::string& name, std::source_location loc = std::source_location::current())
-      : sym(name), line(loc.line()) {}
-  Msg(Symbol s, std::source_location loc = std::source_location::current())
-      : sym(s), line(loc.line()) {}
+  Msg(const char* name, std::uint32_t callLine = __builtin_LINE()) : sym(name), line(callLine) {}
+  Msg(std::string_view name, std::uint32_t callLine = __builtin_LINE())
+      : sym(name), line(callLine) {}
+  Msg(const std::string& name, std::uint32_t callLine = __builtin_LINE())
+      : sym(name), line(callLine) {}
+  Msg(Symbol s, std::uint32_t callLine = __builtin_LINE()) : sym(s), line(callLine) {}
 };
 
 // A by-reference argument: the callee's assignments to the parameter land in the caller's cell.
