@@ -21,7 +21,9 @@ Activation::Activation(std::string_view name, const ClassRep* cls, std::uint32_t
   innermost = this;
 }
 
-Activation::~Activation() { innermost = outer; }
+Activation::~Activation() {
+  innermost = outer;
+}
 
 void setLine(std::uint32_t line) noexcept {
   if (innermost) innermost->frame.line = line;
@@ -43,6 +45,8 @@ int activationDepth() noexcept {
   return depth;
 }
 
-const ClassRep* currentClass() noexcept { return innermost ? innermost->frame.cls : nullptr; }
+const ClassRep* currentClass() noexcept {
+  return innermost ? innermost->frame.cls : nullptr;
+}
 
 }  // namespace core

@@ -51,7 +51,8 @@ Range range(const Value& nStart, const Value& nCount, std::size_t len, const cha
   std::size_t last = len;
   if (!nCount.isNil()) {
     std::int64_t count = intArg(nCount, op);
-    last = count <= 0 ? first : first + std::min<std::size_t>(static_cast<std::size_t>(count), len - first);
+    last = count <= 0 ? first
+                      : first + std::min<std::size_t>(static_cast<std::size_t>(count), len - first);
   }
   return {first, last};
 }

@@ -14,8 +14,12 @@ Block::Block(NativeFn fn, std::string source) : rep_(new detail::BlockRep) {
   rep_->cls = currentClass();
 }
 
-detail::Counted* Block::asCounted() const noexcept { return rep_; }
-const std::string& Block::source() const noexcept { return rep_->source; }
+detail::Counted* Block::asCounted() const noexcept {
+  return rep_;
+}
+const std::string& Block::source() const noexcept {
+  return rep_->source;
+}
 
 Value Block::eval(Args& args) const {
   Activation act(rep_->frameName, rep_->cls);

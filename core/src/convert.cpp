@@ -29,13 +29,20 @@ std::string arrayText(const Array& a, int depth);
 
 std::string valueText(const Value& x, int depth) {
   switch (x.kind()) {
-    case Kind::Nil: return "NIL";
-    case Kind::String: return std::string(x.str());
-    case Kind::Integer: return std::to_string(x.intUnchecked());
-    case Kind::Float: return floatText(x.floatUnchecked());
-    case Kind::Date: return std::string(DTOS(x).str());
-    case Kind::Logical: return x.logical() ? ".T." : ".F.";
-    case Kind::Array: return arrayText(x.array(), depth);
+    case Kind::Nil:
+      return "NIL";
+    case Kind::String:
+      return std::string(x.str());
+    case Kind::Integer:
+      return std::to_string(x.intUnchecked());
+    case Kind::Float:
+      return floatText(x.floatUnchecked());
+    case Kind::Date:
+      return std::string(DTOS(x).str());
+    case Kind::Logical:
+      return x.logical() ? ".T." : ".F.";
+    case Kind::Array:
+      return arrayText(x.array(), depth);
     case Kind::Block: {
       const std::string& src = x.block().source();
       return src.empty() ? "{||...}" : src;
@@ -87,7 +94,9 @@ Value readNumber(std::string_view text, const Value& c, const Value& type) {
 
 }  // namespace
 
-Value VAR2CHAR(const Value& x) { return Value(valueText(x, 0)); }
+Value VAR2CHAR(const Value& x) {
+  return Value(valueText(x, 0));
+}
 
 Value CHAR2VAR(const Value& c, const Value& cType) {
   if (!c.isString() || !cType.isString() || cType.str().empty()) unreadable(c, cType);
@@ -96,9 +105,11 @@ Value CHAR2VAR(const Value& c, const Value& cType) {
     case 'C':
     case 'c':
     case 'M':
-    case 'm': return c;
+    case 'm':
+      return c;
     case 'N':
-    case 'n': return readNumber(text, c, cType);
+    case 'n':
+      return readNumber(text, c, cType);
     case 'D':
     case 'd': {
       if (text.find_first_not_of(' ') == std::string_view::npos) return Value::emptyDate();
@@ -113,10 +124,13 @@ Value CHAR2VAR(const Value& c, const Value& cType) {
       unreadable(c, cType);
     }
     case 'U':
-    case 'u': return Value();
+    case 'u':
+      return Value();
     case 'B':
-    case 'b': return Value(compileBlock(text));
-    default: unreadable(c, cType);
+    case 'b':
+      return Value(compileBlock(text));
+    default:
+      unreadable(c, cType);
   }
 }
 

@@ -8,8 +8,8 @@ namespace core {
 
 namespace {
 
-thread_local Value handler;          // NIL: no handler installed
-thread_local int handlerDepth = 0;   // a failure inside the handler itself is not re-handled
+thread_local Value handler;         // NIL: no handler installed
+thread_local int handlerDepth = 0;  // a failure inside the handler itself is not re-handled
 
 std::string describe(const Value& err) {
   std::string text;
@@ -26,7 +26,9 @@ std::string describe(const Value& err) {
 ErrorException::ErrorException(Value errorObject)
     : error_(std::move(errorObject)), what_(describe(error_)) {}
 
-Value ERRORBLOCK() { return handler; }
+Value ERRORBLOCK() {
+  return handler;
+}
 
 Value ERRORBLOCK(const Value& bNew) {
   Value old = handler;
@@ -34,7 +36,9 @@ Value ERRORBLOCK(const Value& bNew) {
   return old;
 }
 
-void BREAK(Value x) { throw BreakSignal(std::move(x)); }
+void BREAK(Value x) {
+  throw BreakSignal(std::move(x));
+}
 
 void raiseObject(const Value& err) {
   if (handler.isBlock() && handlerDepth == 0) {

@@ -9,19 +9,29 @@
 
 namespace core {
 
-Value VALTYPE(const Value& x) { return Value(std::string(1, x.typeLetter())); }
+Value VALTYPE(const Value& x) {
+  return Value(std::string(1, x.typeLetter()));
+}
 
 bool EMPTY(const Value& x) {
   switch (x.kind()) {
-    case Kind::Nil: return true;
-    case Kind::String: return x.str().find_first_not_of(" \t\r\n") == std::string_view::npos;
-    case Kind::Integer: return x.intUnchecked() == 0;
-    case Kind::Float: return x.floatUnchecked() == 0.0;
-    case Kind::Date: return x.dateValue() == 0;
-    case Kind::Logical: return !x.logical();
-    case Kind::Array: return detail::arrayRep(x)->items.empty();
+    case Kind::Nil:
+      return true;
+    case Kind::String:
+      return x.str().find_first_not_of(" \t\r\n") == std::string_view::npos;
+    case Kind::Integer:
+      return x.intUnchecked() == 0;
+    case Kind::Float:
+      return x.floatUnchecked() == 0.0;
+    case Kind::Date:
+      return x.dateValue() == 0;
+    case Kind::Logical:
+      return !x.logical();
+    case Kind::Array:
+      return detail::arrayRep(x)->items.empty();
     case Kind::Block:
-    case Kind::Object: return false;
+    case Kind::Object:
+      return false;
   }
   return false;
 }

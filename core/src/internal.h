@@ -78,16 +78,16 @@ struct Member {
 
 struct ClassRep {
   std::string name;
-  std::vector<const ClassRep*> supers;               // direct superclasses
-  std::vector<const ClassRep*> ancestors;            // all superclasses, nearest first
-  std::vector<std::unique_ptr<Member>> members;      // own and inherited entries
+  std::vector<const ClassRep*> supers;                     // direct superclasses
+  std::vector<const ClassRep*> ancestors;                  // all superclasses, nearest first
+  std::vector<std::unique_ptr<Member>> members;            // own and inherited entries
   std::unordered_map<std::uint32_t, const Member*> table;  // by symbol id, while defining
   // The same entries frozen into an open-addressed table once the class is defined: the
   // lookup on every send is a multiply, a mask and usually one compare.
   std::vector<std::pair<std::uint32_t, const Member*>> lookup;
   std::uint32_t lookupMask = 0;
   std::uint32_t slotCount = 0;
-  detail::ObjectRep* classObject = nullptr;          // lives for the process
+  detail::ObjectRep* classObject = nullptr;  // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
 

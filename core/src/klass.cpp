@@ -26,14 +26,38 @@ Registry& registry() {
   return *r;
 }
 
-const Symbol& symNew() { static const Symbol s("new"); return s; }
-const Symbol& symInit() { static const Symbol s("init"); return s; }
-const Symbol& symInitClass() { static const Symbol s("initClass"); return s; }
-const Symbol& symClassName() { static const Symbol s("className"); return s; }
-const Symbol& symIsDerivedFrom() { static const Symbol s("isDerivedFrom"); return s; }
-const Symbol& symClassObject() { static const Symbol s("classObject"); return s; }
-const Symbol& symGetNoIVar() { static const Symbol s("getNoIVar"); return s; }
-const Symbol& symSetNoIVar() { static const Symbol s("setNoIVar"); return s; }
+const Symbol& symNew() {
+  static const Symbol s("new");
+  return s;
+}
+const Symbol& symInit() {
+  static const Symbol s("init");
+  return s;
+}
+const Symbol& symInitClass() {
+  static const Symbol s("initClass");
+  return s;
+}
+const Symbol& symClassName() {
+  static const Symbol s("className");
+  return s;
+}
+const Symbol& symIsDerivedFrom() {
+  static const Symbol s("isDerivedFrom");
+  return s;
+}
+const Symbol& symClassObject() {
+  static const Symbol s("classObject");
+  return s;
+}
+const Symbol& symGetNoIVar() {
+  static const Symbol s("getNoIVar");
+  return s;
+}
+const Symbol& symSetNoIVar() {
+  static const Symbol s("setNoIVar");
+  return s;
+}
 
 const ClassRep* findAncestor(const ClassRep* cls, std::string_view name) {
   std::string key = lowerAscii(name);
@@ -128,8 +152,7 @@ ClassBuilder& ClassBuilder::method(std::string_view name, MethodFn fn, unsigned 
   return *this;
 }
 
-ClassBuilder& ClassBuilder::property(std::string_view name, Block block, bool assignable,
-                                     Vis vis) {
+ClassBuilder& ClassBuilder::property(std::string_view name, Block block, bool assignable, Vis vis) {
   Member& m = addMember(cls_, name, Member::Kind::BlockProperty);
   m.block = std::move(block);
   m.assignable = assignable;
@@ -168,11 +191,21 @@ Value CLASSOBJECT(std::string_view name) {
 
 // ------------------------------------------------------------------------------ objects
 
-detail::Counted* Object::asCounted() const noexcept { return rep_; }
-const ClassRep& Object::classRep() const noexcept { return *rep_->cls; }
-std::string_view Object::className() const noexcept { return rep_->cls->name; }
-bool Object::isClassObject() const noexcept { return rep_->isClass; }
-SyncLock& Object::syncLock() const noexcept { return rep_->lock; }
+detail::Counted* Object::asCounted() const noexcept {
+  return rep_;
+}
+const ClassRep& Object::classRep() const noexcept {
+  return *rep_->cls;
+}
+std::string_view Object::className() const noexcept {
+  return rep_->cls->name;
+}
+bool Object::isClassObject() const noexcept {
+  return rep_->isClass;
+}
+SyncLock& Object::syncLock() const noexcept {
+  return rep_->lock;
+}
 
 bool Object::isDerivedFrom(std::string_view className) const noexcept {
   return findAncestor(rep_->cls, className) != nullptr;
@@ -192,10 +225,14 @@ bool visible(const Member& m, bool assign) {
   if (m.vis == Vis::Exported) return true;
   const ClassRep* caller = currentClass();
   switch (m.vis) {
-    case Vis::ReadOnly: return !assign || (caller && caller->derivesFrom(m.owner));
-    case Vis::Protected: return caller && caller->derivesFrom(m.owner);
-    case Vis::Hidden: return caller == m.owner;
-    case Vis::Exported: return true;
+    case Vis::ReadOnly:
+      return !assign || (caller && caller->derivesFrom(m.owner));
+    case Vis::Protected:
+      return caller && caller->derivesFrom(m.owner);
+    case Vis::Hidden:
+      return caller == m.owner;
+    case Vis::Exported:
+      return true;
   }
   return false;
 }
@@ -272,8 +309,7 @@ Value assignMember(const Object& self, const Member& m, Value v) {
 }
 
 // Messages every object answers unless its class defines them itself.
-bool builtin(const Object& self, const Symbol& sym, Args& args,
-             Value& result) {
+bool builtin(const Object& self, const Symbol& sym, Args& args, Value& result) {
   if (sym == symNew()) {
     result = newInstance(&self.classRep(), args);
   } else if (sym == symInit()) {
@@ -335,7 +371,9 @@ Value sendValue(const Value& recv, Msg m, Args& args) {
 
 }  // namespace detail
 
-Value Object::sendArgs(Msg m, Args& args) const { return detail::dispatchIn(*this, rep_->cls, m, args); }
+Value Object::sendArgs(Msg m, Args& args) const {
+  return detail::dispatchIn(*this, rep_->cls, m, args);
+}
 
 Value Object::get(Msg m) const {
   setLine(m.line);

@@ -8,9 +8,9 @@ namespace core {
 
 Value ERRORCLASS() {
   return defineClass("Error", [](ClassBuilder& c) {
-    for (const char* name : {"description", "operation", "args", "filename", "cargo", "genCode",
-                             "subCode", "subSystem", "osCode", "severity", "canRetry",
-                             "canDefault", "canSubstitute", "tries"}) {
+    for (const char* name :
+         {"description", "operation", "args", "filename", "cargo", "genCode", "subCode",
+          "subSystem", "osCode", "severity", "canRetry", "canDefault", "canSubstitute", "tries"}) {
       c.var(name);
     }
   });

@@ -44,7 +44,11 @@ const detail::SymbolRep* intern(std::string_view name) {
 }  // namespace
 
 Symbol::Symbol(std::string_view name) : rep_(intern(name)) {}
-std::uint32_t Symbol::id() const noexcept { return rep_->id; }
-std::string_view Symbol::name() const noexcept { return rep_->name; }
+std::uint32_t Symbol::id() const noexcept {
+  return rep_->id;
+}
+std::string_view Symbol::name() const noexcept {
+  return rep_->name;
+}
 
 }  // namespace core

@@ -21,8 +21,12 @@ detail::Counted* newString(std::string s) {
 }  // namespace
 
 Value::Value(const char* s) : Value(std::string_view(s ? s : "")) {}
-Value::Value(std::string_view s) : kind_(Kind::String) { u_.rep = newString(std::string(s)); }
-Value::Value(std::string&& s) : kind_(Kind::String) { u_.rep = newString(std::move(s)); }
+Value::Value(std::string_view s) : kind_(Kind::String) {
+  u_.rep = newString(std::string(s));
+}
+Value::Value(std::string&& s) : kind_(Kind::String) {
+  u_.rep = newString(std::move(s));
+}
 
 Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
   u_.rep = a.asCounted();
@@ -39,15 +43,23 @@ Value::Value(const Object& o) noexcept : kind_(Kind::Object) {
 
 char Value::typeLetter() const noexcept {
   switch (kind_) {
-    case Kind::Nil: return 'U';
-    case Kind::String: return 'C';
+    case Kind::Nil:
+      return 'U';
+    case Kind::String:
+      return 'C';
     case Kind::Integer:
-    case Kind::Float: return 'N';
-    case Kind::Date: return 'D';
-    case Kind::Logical: return 'L';
-    case Kind::Array: return 'A';
-    case Kind::Block: return 'B';
-    case Kind::Object: return 'O';
+    case Kind::Float:
+      return 'N';
+    case Kind::Date:
+      return 'D';
+    case Kind::Logical:
+      return 'L';
+    case Kind::Array:
+      return 'A';
+    case Kind::Block:
+      return 'B';
+    case Kind::Object:
+      return 'O';
   }
   return 'U';
 }
@@ -103,12 +115,14 @@ Object Value::object() const {
 }
 
 Value Value::get(Msg member) const {
-  if (kind_ != Kind::Object) raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this});
+  if (kind_ != Kind::Object)
+    raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this});
   return object().get(member);
 }
 
 Value Value::set(Msg member, Value v) const {
-  if (kind_ != Kind::Object) raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this, v});
+  if (kind_ != Kind::Object)
+    raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this, v});
   return object().set(member, std::move(v));
 }
 
@@ -121,15 +135,22 @@ bool exactEquals(const Value& a, const Value& b) noexcept {
   }
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
-    case Kind::Nil: return true;
-    case Kind::String: return a.str() == b.str();
-    case Kind::Date: return a.dateValue() == b.dateValue();
-    case Kind::Logical: return a.logical() == b.logical();
-    default: return a.identity() == b.identity();
+    case Kind::Nil:
+      return true;
+    case Kind::String:
+      return a.str() == b.str();
+    case Kind::Date:
+      return a.dateValue() == b.dateValue();
+    case Kind::Logical:
+      return a.logical() == b.logical();
+    default:
+      return a.identity() == b.identity();
   }
 }
 
-bool plainEquals(const Value& a, const Value& b) noexcept { return exactEquals(a, b); }
+bool plainEquals(const Value& a, const Value& b) noexcept {
+  return exactEquals(a, b);
+}
 
 int compare(const Value& a, const Value& b) {
   auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
@@ -141,9 +162,12 @@ int compare(const Value& a, const Value& b) {
         int c = a.str().compare(b.str());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
       }
-      case Kind::Date: return sign(a.dateValue(), b.dateValue());
-      case Kind::Logical: return sign(a.logical(), b.logical());
-      default: break;
+      case Kind::Date:
+        return sign(a.dateValue(), b.dateValue());
+      case Kind::Logical:
+        return sign(a.logical(), b.logical());
+      default:
+        break;
     }
   }
   raise(GenCode::Argument, "Values cannot be ordered", "<", {a, b});
@@ -164,9 +188,15 @@ Value numeric(const Value& a, const Value& b, IntOp intOp, double (*floatOp)(dou
   return Value(floatOp(a.toDouble(), b.toDouble()));
 }
 
-bool addInt(std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); }
-bool subInt(std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); }
-bool mulInt(std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); }
+bool addInt(std::int64_t x, std::int64_t y, std::int64_t* r) {
+  return __builtin_add_overflow(x, y, r);
+}
+bool subInt(std::int64_t x, std::int64_t y, std::int64_t* r) {
+  return __builtin_sub_overflow(x, y, r);
+}
+bool mulInt(std::int64_t x, std::int64_t y, std::int64_t* r) {
+  return __builtin_mul_overflow(x, y, r);
+}
 
 Value shiftDate(const Value& d, const Value& n, int sign, const char* op) {
   std::int64_t days = n.isInteger() ? n.intUnchecked() : static_cast<std::int64_t>(n.toDouble());

@@ -7,7 +7,9 @@ using namespace core;
 namespace {
 
 // The array as text, to compare whole contents in one expectation.
-std::string show(const Value& a) { return VAR2CHAR(a).string(); }
+std::string show(const Value& a) {
+  return VAR2CHAR(a).string();
+}
 
 }  // namespace
 
@@ -45,11 +47,16 @@ TEST(Arrays, OutOfRangePositionsRaiseAndLeaveTheArray) {
     const char* name;
     std::function<void(Value&)> op;
   } cases[] = {
-      {"AADD 0", [](Value& a) { AADD(a, 9, 0); }},   {"AADD 5", [](Value& a) { AADD(a, 9, 5); }},
-      {"ADEL 4", [](Value& a) { ADEL(a, 4); }},      {"AINS 0", [](Value& a) { AINS(a, 0); }},
-      {"AREMOVE 4", [](Value& a) { AREMOVE(a, 4); }}, {"AREMOVE 2,5", [](Value& a) { AREMOVE(a, 2, 5); }},
-      {"ASIZE -1", [](Value& a) { ASIZE(a, -1); }},  {"AADD text pos", [](Value& a) { AADD(a, 9, "x"); }},
-      {"AEVAL no block", [](Value& a) { AEVAL(a, 1); }}, {"at 0", [](Value& a) { a.array().at(0); }},
+      {"AADD 0", [](Value& a) { AADD(a, 9, 0); }},
+      {"AADD 5", [](Value& a) { AADD(a, 9, 5); }},
+      {"ADEL 4", [](Value& a) { ADEL(a, 4); }},
+      {"AINS 0", [](Value& a) { AINS(a, 0); }},
+      {"AREMOVE 4", [](Value& a) { AREMOVE(a, 4); }},
+      {"AREMOVE 2,5", [](Value& a) { AREMOVE(a, 2, 5); }},
+      {"ASIZE -1", [](Value& a) { ASIZE(a, -1); }},
+      {"AADD text pos", [](Value& a) { AADD(a, 9, "x"); }},
+      {"AEVAL no block", [](Value& a) { AEVAL(a, 1); }},
+      {"at 0", [](Value& a) { a.array().at(0); }},
   };
   for (const auto& c : cases) {
     Value a(Array{1, 2, 3});
@@ -67,7 +74,10 @@ TEST(Arrays, ScanByValueAndBlock) {
   EXPECT_EQ(ASCAN(a, 1.0).intUnchecked(), 1);
   EXPECT_EQ(ASCAN(a, "bb").intUnchecked(), 0);
   int calls = 0;
-  Block never([&](Args&) { ++calls; return Value(false); });
+  Block never([&](Args&) {
+    ++calls;
+    return Value(false);
+  });
   EXPECT_EQ(ASCAN(a, never).intUnchecked(), 0);
   EXPECT_EQ(calls, 4);
   EXPECT_EQ(ASCAN(Value(Array()), never).intUnchecked(), 0);

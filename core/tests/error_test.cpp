@@ -22,8 +22,8 @@ TEST(Error, NoHandlerThrowsWithTheErrorObject) {
 TEST(Error, BreakingHandlerRecoversWithTheErrorObject) {
   Value before = Block([](Args&) { return Value(); });
   ERRORBLOCK(before);
-  Value recovered = guardedCall([]() -> Value { return Value(1) + Value("x"); },
-                                [](Value& err) { return err; });
+  Value recovered =
+      guardedCall([]() -> Value { return Value(1) + Value("x"); }, [](Value& err) { return err; });
   EXPECT_TRUE(recovered.isObject());
   EXPECT_TRUE(recovered.send("isDerivedFrom", "Error").isTrue());
   EXPECT_EQ(ERRORBLOCK().identity(), before.identity());  // restored after recovery
@@ -35,15 +35,17 @@ TEST(Error, BreakingHandlerRecoversWithTheErrorObject) {
 
 TEST(Error, SilentHandlerRecoversWithNil) {
   ErrorBlockScope scope{Value(silentBreakingHandler())};
-  Value r = guarded([]() -> Value { return Value(Array()).array().at(1); },
-                    [](Value& x) { return x; });
+  Value r =
+      guarded([]() -> Value { return Value(Array()).array().at(1); }, [](Value& x) { return x; });
   EXPECT_TRUE(r.isNil());
 }
 
 TEST(Error, BreakUnwindsThroughSyncMethodsAndReleasesTheLock) {
   Value cls = defineClass("ErrorTestLocked", [](ClassBuilder& c) {
-    c.method("fail", [](Object&, Args&) -> Value { BREAK("out"); }, Sync);
-    c.method("ok", [](Object&, Args&) { return Value(true); }, Sync);
+    c.method(
+        "fail", [](Object&, Args&) -> Value { BREAK("out"); }, Sync);
+    c.method(
+        "ok", [](Object&, Args&) { return Value(true); }, Sync);
   });
   Value o = cls.send("new");
   Value r = guarded([&] { return o.send("fail"); }, [](Value& x) { return x; });

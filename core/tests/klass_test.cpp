@@ -34,7 +34,8 @@ Value BASE() {
       self.set("open", a[1] / Value(2));
       return a[1];
     });
-    c.property("doubleRo", [](Object& self, Args&) { return self.get("open") * Value(2); }, false);
+    c.property(
+        "doubleRo", [](Object& self, Args&) { return self.get("open") * Value(2); }, false);
     c.property("viaBlock", Block([](Args& a) -> Value {
                  if (a.count() > 1) a[1].set("open", a[2]);
                  return a[1].get("open");
@@ -106,8 +107,8 @@ TEST(Klass, VisibilityFromOutside) {
   }
   EXPECT_EQ(o.get("ro").str(), "sub assigns read-only");
   EXPECT_EQ(o.send("readProt").str(), "sub reaches protected");
-  EXPECT_EQ(o.send("readHidden").str(), "h");                  // the declaring class's method
-  EXPECT_THROW(o.send("readBaseHidden"), ErrorException);      // a subclass's method
+  EXPECT_EQ(o.send("readHidden").str(), "h");              // the declaring class's method
+  EXPECT_THROW(o.send("readBaseHidden"), ErrorException);  // a subclass's method
 }
 
 TEST(Klass, PropertiesAndByReference) {
@@ -171,12 +172,16 @@ TEST(KlassConcurrency, SyncMethodsExcludeOtherThreadsAndReenter) {
       self.set("n", 0);
       return Value(self);
     });
-    c.method("bump", [](Object& self, Args&) {
-      Value n = self.send("read");  // re-enters the lock it holds
-      self.set("n", n + Value(1));
-      return Value();
-    }, Sync);
-    c.method("read", [](Object& self, Args&) { return self.get("n"); }, Sync);
+    c.method(
+        "bump",
+        [](Object& self, Args&) {
+          Value n = self.send("read");  // re-enters the lock it holds
+          self.set("n", n + Value(1));
+          return Value();
+        },
+        Sync);
+    c.method(
+        "read", [](Object& self, Args&) { return self.get("n"); }, Sync);
   });
   Value counter = cls.send("new");
   std::vector<std::thread> threads;

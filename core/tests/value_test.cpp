@@ -4,15 +4,22 @@
 
 using namespace core;
 
-TEST(Value, FitsInSixteenBytes) { EXPECT_LE(sizeof(Value), 16u); }
+TEST(Value, FitsInSixteenBytes) {
+  EXPECT_LE(sizeof(Value), 16u);
+}
 
 TEST(Value, TypeLetters) {
   struct Case {
     Value v;
     char letter;
-  } cases[] = {{Value(), 'U'},      {Value("x"), 'C'},         {Value(1), 'N'},
-               {Value(1.5), 'N'},   {Value::date(2460000), 'D'}, {Value(true), 'L'},
-               {Value(Array()), 'A'}, {Value(Block([](Args&) { return Value(); })), 'B'},
+  } cases[] = {{Value(), 'U'},
+               {Value("x"), 'C'},
+               {Value(1), 'N'},
+               {Value(1.5), 'N'},
+               {Value::date(2460000), 'D'},
+               {Value(true), 'L'},
+               {Value(Array()), 'A'},
+               {Value(Block([](Args&) { return Value(); })), 'B'},
                {ERRORCLASS(), 'O'}};
   for (const auto& c : cases) EXPECT_EQ(c.v.typeLetter(), c.letter);
 }
@@ -33,14 +40,15 @@ TEST(Value, ExactEquality) {
     Value a, b;
     bool equal;
   } cases[] = {
-      {Value(1), Value(1.0), true},     {Value("abc"), Value("ABC"), false},
+      {Value(1), Value(1.0), true},       {Value("abc"), Value("ABC"), false},
       {Value("abc"), Value("abc"), true}, {Value(), Value(), true},
-      {Value(), Value(0), false},       {Value(std::string("a\0b", 3)), Value("a"), false},
-      {Value(true), Value(true), true}, {Value::date(5), Value::date(5), true},
+      {Value(), Value(0), false},         {Value(std::string("a\0b", 3)), Value("a"), false},
+      {Value(true), Value(true), true},   {Value::date(5), Value::date(5), true},
       {Value("1"), Value(1), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(exactEquals(c.a, c.b), c.equal) << VAR2CHAR(c.a).str() << " vs " << VAR2CHAR(c.b).str();
+    EXPECT_EQ(exactEquals(c.a, c.b), c.equal)
+        << VAR2CHAR(c.a).str() << " vs " << VAR2CHAR(c.b).str();
   }
   Array a{1}, b{1};
   EXPECT_FALSE(exactEquals(Value(a), Value(b)));
@@ -67,10 +75,12 @@ TEST(Value, EmptyAndLen) {
   struct Case {
     Value v;
     bool empty;
-  } cases[] = {{Value(), true},        {Value(""), true},      {Value("  "), true},
-               {Value("a"), false},    {Value(0), true},       {Value(0.0), true},
-               {Value(2), false},      {Value(false), true},   {Value(true), false},
-               {Value::emptyDate(), true}, {Value::date(3), false}, {Value(Array()), true},
+  } cases[] = {{Value(), true},         {Value(""), true},
+               {Value("  "), true},     {Value("a"), false},
+               {Value(0), true},        {Value(0.0), true},
+               {Value(2), false},       {Value(false), true},
+               {Value(true), false},    {Value::emptyDate(), true},
+               {Value::date(3), false}, {Value(Array()), true},
                {Value(Array{1}), false}};
   for (const auto& c : cases) EXPECT_EQ(EMPTY(c.v), c.empty) << c.v.typeLetter();
   EXPECT_EQ(LEN(Value(std::string("a\0b", 3))).intUnchecked(), 3);

@@ -18,21 +18,27 @@ const core::Symbol& aList() {
   return s;
 }
 
-Value& list(Object& self) { return self.ivar(aList()); }
+Value& list(Object& self) {
+  return self.ivar(aList());
+}
 
 Value init(Object& self, Args&) {
   list(self) = core::Array();
   return Value(self);
 }
 
-Value add(Object& self, Args& a) { return core::AADD(list(self), a.get(1), a.get(2)); }
+Value add(Object& self, Args& a) {
+  return core::AADD(list(self), a.get(1), a.get(2));
+}
 
 Value del(Object& self, Args& a) {
   core::AREMOVE(list(self), a.get(1), a.get(2));
   return Value(self);
 }
 
-Value scan(Object& self, Args& a) { return core::ASCAN(list(self), a.get(1), a.get(2), a.get(3)); }
+Value scan(Object& self, Args& a) {
+  return core::ASCAN(list(self), a.get(1), a.get(2), a.get(3));
+}
 
 Value peek(Object& self, Args& a) {
   static const core::Symbol scanSym("scan");
@@ -45,16 +51,22 @@ Value clear(Object& self, Args&) {
   return Value(self);
 }
 
-Value clone(Object& self, Args&) { return core::ACLONE(list(self)); }
+Value clone(Object& self, Args&) {
+  return core::ACLONE(list(self));
+}
 
 Value evalList(Object& self, Args& a) {
   core::AEVAL(list(self), a.get(1), a.get(2), a.get(3), a.get(4));
   return Value(self);
 }
 
-Value empty(Object& self, Args&) { return core::EMPTY(list(self)); }
+Value empty(Object& self, Args&) {
+  return core::EMPTY(list(self));
+}
 
-Value count(Object& self, Args&) { return core::LEN(list(self)); }
+Value count(Object& self, Args&) {
+  return core::LEN(list(self));
+}
 
 }  // namespace
 

@@ -14,9 +14,9 @@ namespace core {
 struct ClassRep;
 
 struct Frame {
-  std::string_view name;         // must outlive the frame: a literal or an interned name
-  std::uint32_t line = 0;        // the line the activation is executing
-  const ClassRep* cls = nullptr; // class whose method runs (visibility of members)
+  std::string_view name;          // must outlive the frame: a literal or an interned name
+  std::uint32_t line = 0;         // the line the activation is executing
+  const ClassRep* cls = nullptr;  // class whose method runs (visibility of members)
 };
 
 // Activations live on the C++ stack and are linked from the thread's innermost one, so entering
@@ -36,7 +36,9 @@ class CORE_API Activation {
 
 // Records the line the running activation is executing (done by every send and call).
 CORE_API void setLine(std::uint32_t line) noexcept;
-inline void here(std::uint32_t line = __builtin_LINE()) noexcept { setLine(line); }
+inline void here(std::uint32_t line = __builtin_LINE()) noexcept {
+  setLine(line);
+}
 
 // Name and line of the n-th activation above the current one (0: the current one);
 // "" and 0 beyond the outermost.

@@ -6,8 +6,8 @@
 namespace core {
 
 CORE_API Value DATE();
-CORE_API Value SECONDS();  // since midnight, with fractions
-CORE_API Value TIME();     // "hh:mm:ss"
+CORE_API Value SECONDS();             // since midnight, with fractions
+CORE_API Value TIME();                // "hh:mm:ss"
 CORE_API Value DTOS(const Value& d);  // "YYYYMMDD", 8 blanks for the empty date
 CORE_API Value STOD(const Value& c);  // empty date for text that is not a valid day
 CORE_API Value DTOC(const Value& d);  // by the date format setting (SET 4)

@@ -20,17 +20,17 @@ namespace core {
 
 // Generic codes of the ErrorObject's genCode member.
 enum class GenCode : int {
-  Argument = 1,     // a value of the wrong kind
-  Bound = 2,        // an index outside the array
-  NoMethod = 3,     // a message the receiver does not answer
-  NoVar = 4,        // a member the receiver does not have
-  Visibility = 5,   // a member or method not visible to the sender
-  ReadOnly = 6,     // assignment of a read-only member
-  ZeroDiv = 7,      // division by zero
-  Conversion = 8,   // text that cannot be read as the requested kind
-  Compiler = 9,     // text that is not a valid code block
-  Overflow = 10,    // a size beyond what the core can hold
-  Os = 11,          // an operating system call failed
+  Argument = 1,    // a value of the wrong kind
+  Bound = 2,       // an index outside the array
+  NoMethod = 3,    // a message the receiver does not answer
+  NoVar = 4,       // a member the receiver does not have
+  Visibility = 5,  // a member or method not visible to the sender
+  ReadOnly = 6,    // assignment of a read-only member
+  ZeroDiv = 7,     // division by zero
+  Conversion = 8,  // text that cannot be read as the requested kind
+  Compiler = 9,    // text that is not a valid code block
+  Overflow = 10,   // a size beyond what the core can hold
+  Os = 11,         // an operating system call failed
 };
 
 struct ErrorInfo {

@@ -8,8 +8,8 @@
 namespace core {
 
 CORE_API Value VALTYPE(const Value& x);  // the type letter as a one-byte string
-CORE_API bool EMPTY(const Value& x);      // a string of blanks counts as empty
-CORE_API Value LEN(const Value& x);       // bytes of a string, elements of an array
+CORE_API bool EMPTY(const Value& x);     // a string of blanks counts as empty
+CORE_API Value LEN(const Value& x);      // bytes of a string, elements of an array
 
 template <class... A>
 Value EVAL(const Value& b, A&&... args) {

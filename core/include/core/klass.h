@@ -65,8 +65,7 @@ class CORE_API ClassBuilder {
 };
 
 // Finds or defines and registers a class. Returns its class object.
-CORE_API Value defineClass(std::string_view name,
-                           const std::function<void(ClassBuilder&)>& define);
+CORE_API Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)>& define);
 // The registered class object of that name, NIL when none.
 CORE_API Value CLASSOBJECT(std::string_view name);
 // Whether the object answers a method of that name; false for anything but an object.

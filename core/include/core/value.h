@@ -98,23 +98,24 @@ struct Msg {
 struct Ref {
   Value* cell;
 };
-inline Ref ref(Value& v) noexcept { return Ref{&v}; }
+inline Ref ref(Value& v) noexcept {
+  return Ref{&v};
+}
 
 // ---------------------------------------------------------------------------------------------
 class CORE_API Value {
  public:
   Value() noexcept : kind_(Kind::Nil) { u_.i = 0; }
-  Value(bool b) noexcept : kind_(Kind::Logical) { u_.i = 0; u_.l = b; }
-  template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
-  Value(T n) noexcept : kind_(Kind::Integer) {
-    u_.i = static_cast<std::int64_t>(n);
+  Value(bool b) noexcept : kind_(Kind::Logical) {
+    u_.i = 0;
+    u_.l = b;
   }
   template <class T>
-    requires std::is_floating_point_v<T>
-  Value(T d) noexcept : kind_(Kind::Float) {
-    u_.d = static_cast<double>(d);
-  }
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T n)
+  noexcept : kind_(Kind::Integer) { u_.i = static_cast<std::int64_t>(n); }
+  template <class T>
+  requires std::is_floating_point_v<T> Value(T d)
+  noexcept : kind_(Kind::Float) { u_.d = static_cast<double>(d); }
   Value(const char* s);
   Value(std::string_view s);
   Value(const std::string& s) : Value(std::string_view(s)) {}
@@ -231,13 +232,23 @@ CORE_API bool exactEquals(const Value& a, const Value& b) noexcept;
 // Plain equality (=): agrees with exact equality for every kind; strings of different lengths
 // are unequal (no prefix matching), so a scan by value never finds "abc" when asked for "ab".
 CORE_API bool plainEquals(const Value& a, const Value& b) noexcept;
-inline bool operator==(const Value& a, const Value& b) noexcept { return exactEquals(a, b); }
+inline bool operator==(const Value& a, const Value& b) noexcept {
+  return exactEquals(a, b);
+}
 // Order comparison of two numerics, dates or strings (byte order); other pairs raise.
 CORE_API int compare(const Value& a, const Value& b);
-inline bool operator<(const Value& a, const Value& b) { return compare(a, b) < 0; }
-inline bool operator<=(const Value& a, const Value& b) { return compare(a, b) <= 0; }
-inline bool operator>(const Value& a, const Value& b) { return compare(a, b) > 0; }
-inline bool operator>=(const Value& a, const Value& b) { return compare(a, b) >= 0; }
+inline bool operator<(const Value& a, const Value& b) {
+  return compare(a, b) < 0;
+}
+inline bool operator<=(const Value& a, const Value& b) {
+  return compare(a, b) <= 0;
+}
+inline bool operator>(const Value& a, const Value& b) {
+  return compare(a, b) > 0;
+}
+inline bool operator>=(const Value& a, const Value& b) {
+  return compare(a, b) >= 0;
+}
 
 // Arithmetic as the runtime defines it: + joins strings and adds numerics (date + n moves a
 // date), integral results stay integral while they fit in 64 bits, / gives an integral result
@@ -321,7 +332,9 @@ class CORE_API Args {
 };
 
 namespace detail {
-inline Value* cellFor(Value&, Ref r) noexcept { return r.cell; }
+inline Value* cellFor(Value&, Ref r) noexcept {
+  return r.cell;
+}
 template <class T>
 inline Value* cellFor(Value& store, T&& v) {
   store = Value(std::forward<T>(v));

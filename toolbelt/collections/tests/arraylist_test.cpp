@@ -15,7 +15,9 @@ Value newList(std::initializer_list<Value> items = {}) {
   return list;
 }
 
-std::string contents(const Value& list) { return VAR2CHAR(list.send("clone")).string(); }
+std::string contents(const Value& list) {
+  return VAR2CHAR(list.send("clone")).string();
+}
 
 }  // namespace
 
@@ -61,8 +63,7 @@ TEST(ArrayList, ScanPeekAndRanges) {
   EXPECT_EQ(list.send("scan", always).intUnchecked(), 1);
   EXPECT_EQ(list.send("scan", always, 2).intUnchecked(), 2);
   EXPECT_EQ(list.send("scan", "c").intUnchecked(), 3);
-  EXPECT_EQ(list.send("peek", Block([](Args& a) { return Value(a[1] == Value("b")); })).str(),
-            "b");
+  EXPECT_EQ(list.send("peek", Block([](Args& a) { return Value(a[1] == Value("b")); })).str(), "b");
   EXPECT_TRUE(list.send("peek", "zz").isNil());
   EXPECT_EQ(list.send("scan", always, 10).intUnchecked(), 0);  // start past the end: clamped
 }
