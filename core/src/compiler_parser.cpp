@@ -44,24 +44,49 @@ NodePtr makeBinary(std::size_t pos, NodePtr l, NodePtr r) {
 
 // Binary operators by level, loosest first.
 constexpr std::size_t kNotLevel = 2;
-const std::vector<std::vector<Operator>> kLevels{
-    {{Tok::Or, logicalOr}},
-    {{Tok::And, logicalAnd}},
-    {},  // .NOT.
-    {{Tok::Equal, makeBinary<BinOp::Equal>},
-     {Tok::ExactEqual, makeBinary<BinOp::ExactEqual>},
-     {Tok::NotEqual, makeBinary<BinOp::NotEqual>},
-     {Tok::Less, makeBinary<BinOp::Less>},
-     {Tok::LessEqual, makeBinary<BinOp::LessEqual>},
-     {Tok::Greater, makeBinary<BinOp::Greater>},
-     {Tok::GreaterEqual, makeBinary<BinOp::GreaterEqual>},
-     {Tok::Dollar, makeBinary<BinOp::Contains>}},
-    {{Tok::Plus, makeBinary<BinOp::Add>}, {Tok::Minus, makeBinary<BinOp::Sub>}},
-    {{Tok::Star, makeBinary<BinOp::Mul>},
-     {Tok::Slash, makeBinary<BinOp::Div>},
-     {Tok::Percent, makeBinary<BinOp::Mod>}},
-    {{Tok::Power, makeBinary<BinOp::Pow>}},
+const std::vector<std::vector<Operator>>& levels() {
+  static const std::vector<std::vector<Operator>> table{
+      {{Tok::Or, logicalOr}},
+      {{Tok::And, logicalAnd}},
+      {},  // .NOT.
+      {{Tok::Equal, makeBinary<BinOp::Equal>},
+       {Tok::ExactEqual, makeBinary<BinOp::ExactEqual>},
+       {Tok::NotEqual, makeBinary<BinOp::NotEqual>},
+       {Tok::Less, makeBinary<BinOp::Less>},
+       {Tok::LessEqual, makeBinary<BinOp::LessEqual>},
+       {Tok::Greater, makeBinary<BinOp::Greater>},
+       {Tok::GreaterEqual, makeBinary<BinOp::GreaterEqual>},
+       {Tok::Dollar, makeBinary<BinOp::Contains>}},
+      {{Tok::Plus, makeBinary<BinOp::Add>}, {Tok::Minus, makeBinary<BinOp::Sub>}},
+      {{Tok::Star, makeBinary<BinOp::Mul>},
+       {Tok::Slash, makeBinary<BinOp::Div>},
+       {Tok::Percent, makeBinary<BinOp::Mod>}},
+      {{Tok::Power, makeBinary<BinOp::Pow>}},
+  };
+  return table;
+}
+
+// The assignment operators with the binary operator each one applies (none for ":=").
+struct AssignOperator {
+  Tok tok;
+  BinaryFn op;
 };
+
+const AssignOperator* assignOperator(Tok tok) {
+  static const AssignOperator table[] = {
+      {Tok::Assign, nullptr},
+      {Tok::PlusAssign, function(BinOp::Add)},
+      {Tok::MinusAssign, function(BinOp::Sub)},
+      {Tok::StarAssign, function(BinOp::Mul)},
+      {Tok::SlashAssign, function(BinOp::Div)},
+      {Tok::PercentAssign, function(BinOp::Mod)},
+      {Tok::PowerAssign, function(BinOp::Pow)},
+  };
+  for (const AssignOperator& a : table) {
+    if (a.tok == tok) return &a;
+  }
+  return nullptr;
+}
 
 class Parser {
  public:
@@ -155,35 +180,12 @@ class Parser {
   NodePtr expression() {
     Nesting nesting(*this);
     NodePtr lhs = level(0);
-    BinaryFn op = nullptr;
-    switch (tok_.kind) {
-      case Tok::Assign:
-        break;
-      case Tok::PlusAssign:
-        op = function(BinOp::Add);
-        break;
-      case Tok::MinusAssign:
-        op = function(BinOp::Sub);
-        break;
-      case Tok::StarAssign:
-        op = function(BinOp::Mul);
-        break;
-      case Tok::SlashAssign:
-        op = function(BinOp::Div);
-        break;
-      case Tok::PercentAssign:
-        op = function(BinOp::Mod);
-        break;
-      case Tok::PowerAssign:
-        op = function(BinOp::Pow);
-        break;
-      default:
-        return lhs;
-    }
+    const AssignOperator* assign = assignOperator(tok_.kind);
+    if (!assign) return lhs;
     std::size_t pos = tok_.pos;
     std::unique_ptr<Target> target = asTarget(std::move(lhs), pos);
     advance();
-    return bounded(assignment(pos, std::move(target), op, expression(), false));
+    return bounded(assignment(pos, std::move(target), assign->op, expression(), false));
   }
 
   std::unique_ptr<Target> asTarget(NodePtr n, std::size_t pos) const {
@@ -202,10 +204,10 @@ class Parser {
       advance();
       return logicalNot(pos, level(kNotLevel));
     }
-    if (n == kLevels.size()) return unary();
+    if (n == levels().size()) return unary();
     NodePtr left = level(n + 1);
     for (;;) {
-      const std::vector<Operator>& ops = kLevels[n];
+      const std::vector<Operator>& ops = levels()[n];
       auto it = std::find_if(ops.begin(), ops.end(),
                              [&](const Operator& o) { return o.tok == tok_.kind; });
       if (it == ops.end()) return left;

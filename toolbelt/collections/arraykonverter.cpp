@@ -29,7 +29,11 @@ void appendLeaf(std::string& out, const Value& x) {
   out += '<';
   out += x.typeLetter();
   out += ':';
-  out += core::VAR2CHAR(x).str();
+  if (x.isString()) {
+    out += x.str();  // its own text form; no copy needed
+  } else {
+    out += core::VAR2CHAR(x).str();
+  }
   out += '>';
 }
 
