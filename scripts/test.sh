@@ -24,11 +24,13 @@ cmake --build build-consumer
 build-consumer/consumer
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAMILY_SANITIZE=address,undefined
+build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DFAMILY_SANITIZE=address,undefined
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== ThreadSanitizer (concurrency tests)"
-build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAMILY_SANITIZE=thread
+build build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DFAMILY_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R Concurrency
 
 if [ -x scripts/fuzz.sh ]; then
