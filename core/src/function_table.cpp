@@ -5,14 +5,17 @@
 #include <utility>
 
 #include "core/activation.h"
+#include "core/app.h"
 #include "core/arrays.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/error.h"
+#include "core/files.h"
 #include "core/functions.h"
 #include "core/klass.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "core/tools.h"
 
 namespace core {
 
@@ -154,6 +157,19 @@ const Entry kStandard[] = {
     {"MONTH", adapt<&MONTH>},
     {"DAY", adapt<&DAY>},
     {"DOW", adapt<&DOW>},
+    // tools; files only where reading them changes nothing
+    {"NUMTOKEN", adapt<&NUMTOKEN>},
+    {"TOKEN", adapt<&TOKEN>},
+    {"SECTOTIME", adapt<&SECTOTIME>},
+    {"UUIDCREATE", adapt<&UUIDCREATE>},
+    {"UUIDTOCHAR", adapt<&UUIDTOCHAR>},
+    {"GETENV", adapt<&GETENV>},
+    {"APPNAME", adapt<&APPNAME>},
+    {"FEXISTS", adapt<&FEXISTS>},
+    {"CURDIR", adapt<&CURDIR>},
+    // the application
+    {"GETAPPLICATION", adapt<&GETAPPLICATION>},
+    {"POSTAPPEVENT", adapt<&POSTAPPEVENT>},
     // errors, activations, settings, classes
     {"ERRORBLOCK", errorBlock},
     {"BREAK", breakOut},

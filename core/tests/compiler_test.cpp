@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalCase{"{|a| AADD(a, 3), LEN(a)}", {Value(Array{1, 2})}, Value(3)},
                       EvalCase{"{|a| ASCAN(a, {|x| x > 1})}", {Value(Array{1, 5, 7})}, Value(2)},
                       EvalCase{"{|| STR(12, 5)}", {}, Value("   12")},
+                      EvalCase{"{|| TOKEN('a;b;c', ';', 2)}", {}, Value("b")},
                       EvalCase{"{|| VAL('12.5') * 2}", {}, Value(25.0)},
                       EvalCase{"{|| VALTYPE({|| 1})}", {}, Value("B")},
                       EvalCase{"{|| EVAL({|x, y| x * y}, 6, 7)}", {}, Value(42)},
