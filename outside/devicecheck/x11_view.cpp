@@ -34,6 +34,7 @@ class X11Window : public core::EventSource {
     gc_ = XCreateGC(dpy_, window_, 0, nullptr);
     XSetForeground(dpy_, gc_, BlackPixel(dpy_, screen));
     font_ = XLoadQueryFont(dpy_, "-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso8859-1");
+    if (!font_) font_ = XLoadQueryFont(dpy_, "fixed");
     if (font_) XSetFont(dpy_, gc_, font_->fid);
     describeToWindowManager();
     XSelectInput(dpy_, window_, ExposureMask | KeyPressMask | ButtonReleaseMask);
