@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/activation.h"
+#include "core/app.h"
 #include "core/arrays.h"
 #include "core/convert.h"
 #include "core/dates.h"
