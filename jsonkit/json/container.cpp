@@ -5,6 +5,7 @@
 
 #include "core/activation.h"
 #include "core/arrays.h"
+#include "core/method_owner.h"
 #include "jsonkit/json.h"
 #include "property_table.h"
 #include "string_literal.h"
@@ -35,16 +36,25 @@ void pairUp(const std::vector<Value>& list, SetProp&& setProp) {
   for (std::size_t i = 0; i < n; i += 2) setProp(keyText(list[i]), list[i + 1]);
 }
 
-void appendBody(std::string& out, const Object& self) {
+void appendKey(std::string& out, const Value& key) {
+  literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
+}
+
+// The container's text; appendValue (out, v) writes a property value.
+template <class AppendValue>
+void appendBody(std::string& out, const Object& self, AppendValue&& appendValue) {
   out.push_back('{');
   PropertyTable table(self);
-  // By position, re-reading the size: a value's json_escape_self may add properties to us.
+  // By position, re-reading the size: a caller's json_escape_self, reached through an array or
+  // object value, may change this container.
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (i > 0) out.push_back(',');
-    literal::appendQuoted(out, keyText(table.key(i)).str());
+    appendKey(out, table.key(i));
     out.push_back(':');
-    const Value v = table.value(i);  // held: writing it may replace it in the table
-    writer::append(out, v);
+    const Value& v = table.value(i);
+    const bool reachesCallerCode = v.isArray() || v.isObject();
+    appendValue(out, v);
+    if (reachesCallerCode) table.refresh();
   }
   out.push_back('}');
 }
@@ -98,17 +108,18 @@ Value unserializeStep(Object& self, Args& a) {
 }
 
 Value onUnserializePop(Object& self, Args&) {
-  Value info = collectedSlot(self);
+  const Value info = collectedSlot(self);
   if (info.isNil() || info.array().empty()) return Value();
-  pairUp(info.array().items(),
-         [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
+  // A copy: a subclass's set_prop may add to the list while it is paired up.
+  const std::vector<Value> list = info.array().items();
+  pairUp(list, [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
   collectedSlot(self) = Value();
   return Value(self);
 }
 
 Value escapeSelf(Object& self, Args&) {
   std::string out;
-  appendBody(out, self);
+  appendBody(out, self, [](std::string& o, const Value& v) { writer::append(o, v); });
   return Value(std::move(out));
 }
 
@@ -171,21 +182,20 @@ Object make() {
 }
 
 bool writesAsContainer(const Object& o) {
-  const std::string_view name = o.className();
-  return name == "JSON_Container" || name == "ooJsonContainer";
+  static const core::Symbol escapeSelfName("json_escape_self");
+  return core::methodOwner(o, escapeSelfName) == &classRep();
 }
 
-void appendJson(std::string& out, const Object& c) {
+void appendJson(std::string& out, const Object& c, writer::Context& ctx) {
   core::Activation act("JSON_Container:json_escape_self", &classRep());
   std::lock_guard lock(c.syncLock());
-  appendBody(out, c);
+  appendBody(out, c, [&ctx](std::string& o, const Value& v) { writer::appendNested(o, v, ctx); });
 }
 
-void adoptCollected(const Object& c, std::vector<Value>& list) {
+void adoptCollected(const Object& c, std::span<Value> list) {
   core::Activation act("JSON_Container:m_on_unserialize_pop", &classRep());
   std::lock_guard lock(c.syncLock());
-  PropertyTable(c).adopt(std::move(list));
-  list.clear();
+  PropertyTable(c).adopt(list);
 }
 
 void keepCollected(const Object& c, std::vector<Value>& list) {

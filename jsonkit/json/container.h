@@ -1,11 +1,13 @@
 // What the writer and the reader need of JSON_Container beyond its messages.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/klass.h"
 #include "core/value.h"
+#include "writer.h"
 
 namespace jsonkit::container {
 
@@ -15,16 +17,17 @@ const core::ClassRep& classRep();
 // A new, empty JSON_Container.
 core::Object make();
 
-// Whether the object writes itself with JSON_Container's own json_escape_self (the class and
-// the subclasses of this library that keep it), so the writer may append its text directly.
+// Whether the object writes itself with JSON_Container's own json_escape_self (its class or a
+// subclass that keeps the method), so the writer may append its text directly.
 bool writesAsContainer(const core::Object& o);
 
-// Appends what json_escape_self returns, under the container's lock.
-void appendJson(std::string& out, const core::Object& c);
+// Appends what json_escape_self returns, under the container's lock; the property values are
+// written as nested calls of the writer's run ctx.
+void appendJson(std::string& out, const core::Object& c, writer::Context& ctx);
 
 // The reader's closing brace on a container that collected the keys and values in list: pairs
-// them up into properties as m_on_unserialize_pop does. The list is consumed.
-void adoptCollected(const core::Object& c, std::vector<core::Value>& list);
+// them up into properties as m_on_unserialize_pop does. The values are moved out of list.
+void adoptCollected(const core::Object& c, std::span<core::Value> list);
 // A container whose closing brace never came keeps its collected list unpaired.
 void keepCollected(const core::Object& c, std::vector<core::Value>& list);
 

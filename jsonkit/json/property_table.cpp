@@ -40,12 +40,6 @@ std::uint32_t hashOf(const core::Value& v) {
               {core::Value(static_cast<std::int64_t>(pos + 1))});
 }
 
-// The pair at pos of a list that subclasses may have changed.
-core::Array pairAt(const core::Value& pairs, std::size_t pos) {
-  if (pairs.isNil() || pos >= pairs.array().size()) noProperty(pos);
-  return pairs.array().items()[pos].array();
-}
-
 }  // namespace
 
 core::Value keyText(const core::Value& key) {
@@ -64,50 +58,71 @@ core::Value keyText(const core::Value& key) {
   }
 }
 
+// The slots hold NIL or an array; the same array keeps its elements at the same place.
+void PropertyTable::Items::follow(const core::Value& slot) {
+  if (slot.identity() == array) return;
+  array = slot.identity();
+  items = array ? &slot.array().items() : nullptr;
+}
+
 PropertyTable::PropertyTable(const core::Object& container)
-    : flat_(container.ivar(slotNames().flat)),
-      pairs_(container.ivar(slotNames().pairs)),
-      hashes_(container.ivar(slotNames().hashes)),
-      index_(container.ivar(slotNames().index)) {}
+    : flatSlot_(container.ivar(slotNames().flat)),
+      pairsSlot_(container.ivar(slotNames().pairs)),
+      hashesSlot_(container.ivar(slotNames().hashes)),
+      indexSlot_(container.ivar(slotNames().index)) {
+  refresh();
+}
+
+void PropertyTable::refresh() {
+  flat_.follow(flatSlot_);
+  pairs_.follow(pairsSlot_);
+  hashes_.follow(hashesSlot_);
+  index_.follow(indexSlot_);
+}
 
 std::size_t PropertyTable::size() const {
-  if (flat()) return flat_.array().size() / kStride;
-  return pairs_.isNil() ? 0 : pairs_.array().size();
+  if (flat()) return flat_.items->size() / kStride;
+  return pairs_.items ? pairs_.items->size() : 0;
+}
+
+// The pair at pos of a list that subclasses may have changed.
+core::Array PropertyTable::pairAt(std::size_t pos) const {
+  if (!pairs_.items || pos >= pairs_.items->size()) noProperty(pos);
+  return (*pairs_.items)[pos].array();
 }
 
 const core::Value& PropertyTable::key(std::size_t pos) const {
-  if (flat()) return flat_.array().items()[kStride * pos];
-  return pairAt(pairs_, pos).at(1);
+  if (flat()) return (*flat_.items)[kStride * pos];
+  return pairAt(pos).at(1);  // the list keeps the pair alive
 }
 
 core::Value& PropertyTable::value(std::size_t pos) {
   if (flat()) {
-    auto& items = flat_.array().items();
-    if (kStride * pos + 1 >= items.size()) noProperty(pos);
-    return items[kStride * pos + 1];
+    if (kStride * pos + 1 >= flat_.items->size()) noProperty(pos);
+    return (*flat_.items)[kStride * pos + 1];
   }
-  return pairAt(pairs_, pos).at(2);
+  return pairAt(pos).at(2);
 }
 
 std::size_t PropertyTable::hashCount() const noexcept {
-  if (flat()) return flat_.array().size() / kStride;
-  return hashes_.isNil() ? 0 : hashes_.array().size();
+  if (flat()) return flat_.items->size() / kStride;
+  return hashes_.items ? hashes_.items->size() : 0;
 }
 
 std::uint32_t PropertyTable::hashAt(std::size_t pos) const noexcept {
-  if (flat()) return hashOf(flat_.array().items()[kStride * pos + 2]);
-  return hashOf(hashes_.array().items()[pos]);
+  if (flat()) return hashOf((*flat_.items)[kStride * pos + 2]);
+  return hashOf((*hashes_.items)[pos]);
 }
 
 std::size_t PropertyTable::find(std::uint32_t hash) const noexcept {
-  if (index_.isNil()) {
+  if (!index_.items) {
     const std::size_t n = hashCount();
     for (std::size_t i = 0; i < n; ++i) {
       if (hashAt(i) == hash) return i;
     }
     return npos;
   }
-  const auto& slots = index_.array().items();
+  const auto& slots = *index_.items;
   const std::size_t mask = slots.size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
     const std::int64_t entry = slots[s].intUnchecked();
@@ -129,41 +144,51 @@ void PropertyTable::set(const core::Value& key, core::Value v) {
 }
 
 core::Value PropertyTable::get(const core::Value& key) {
-  const std::size_t pos = find(keyHash(keyText(key).str()));
+  const std::uint32_t hash = keyHash(key.isString() ? key.str() : keyText(key).str());
+  const std::size_t pos = find(hash);
   return pos == npos ? core::Value() : value(pos);
 }
 
 void PropertyTable::append(core::Value key, std::uint32_t hash, core::Value v) {
-  if (flat_.isNil() && pairs_.isNil()) flat_ = core::Array();  // the first property
+  if (!flat() && !pairs_.items) {  // the first property
+    flatSlot_ = core::Array();
+    flat_.follow(flatSlot_);
+  }
   if (flat()) {
-    auto& items = flat_.array().items();
+    auto& items = *flat_.items;
     items.push_back(std::move(key));
     items.push_back(std::move(v));
     items.push_back(hashValue(hash));
   } else {
-    pairs_.array().add(core::Value(core::Array{std::move(key), std::move(v)}));
-    if (hashes_.isNil()) hashes_ = core::Array();
-    hashes_.array().add(hashValue(hash));
+    pairs_.items->push_back(core::Value(core::Array{std::move(key), std::move(v)}));
+    if (!hashes_.items) {
+      hashesSlot_ = core::Array();
+      hashes_.follow(hashesSlot_);
+    }
+    hashes_.items->push_back(hashValue(hash));
   }
   afterAppend();
 }
 
 void PropertyTable::afterAppend() {
   const std::size_t n = hashCount();
-  if (!index_.isNil() && index_.array().size() >= 2 * n) {
+  if (index_.items && index_.items->size() >= 2 * n) {
     indexPosition(n - 1);
   } else if (n > kScanLimit) {
     rebuildIndex();
   }
 }
 
-void PropertyTable::adopt(std::vector<core::Value>&& list) {
+void PropertyTable::adopt(std::span<core::Value> list) {
   const std::size_t n = list.size() & ~std::size_t{1};  // a trailing key without value drops
-  flat_ = core::Array();
-  auto& items = flat_.array().items();
-  items.reserve(n / 2 * kStride);
+  std::vector<core::Value> reserved;
+  reserved.reserve(n / 2 * kStride);
+  flatSlot_ = core::Array(std::move(reserved));
+  pairsSlot_ = core::Value();
+  refresh();
+  auto& items = *flat_.items;
   for (std::size_t i = 0; i < n; i += 2) {
-    core::Value text = keyText(list[i]);
+    core::Value text = list[i].isString() ? std::move(list[i]) : keyText(list[i]);
     const std::uint32_t hash = keyHash(text.str());
     const std::size_t pos = find(hash);
     if (pos != npos) {
@@ -175,13 +200,11 @@ void PropertyTable::adopt(std::vector<core::Value>&& list) {
     items.push_back(hashValue(hash));
     afterAppend();
   }
-  pairs_ = core::Value();
-  list.clear();
 }
 
 core::Value PropertyTable::pairs() {
   if (flat()) {
-    const auto& items = flat_.array().items();
+    const auto& items = *flat_.items;
     std::vector<core::Value> list;
     std::vector<core::Value> hashes;
     list.reserve(items.size() / kStride);
@@ -190,21 +213,23 @@ core::Value PropertyTable::pairs() {
       list.emplace_back(core::Array{items[i], items[i + 1]});
       hashes.push_back(items[i + 2]);
     }
-    pairs_ = core::Array(std::move(list));
-    hashes_ = core::Array(std::move(hashes));
-    flat_ = core::Value();
+    pairsSlot_ = core::Array(std::move(list));
+    hashesSlot_ = core::Array(std::move(hashes));
+    flatSlot_ = core::Value();
   }
-  if (pairs_.isNil()) pairs_ = core::Array();
-  return pairs_;
+  if (pairsSlot_.isNil()) pairsSlot_ = core::Array();
+  refresh();
+  return pairsSlot_;
 }
 
 void PropertyTable::assignPairs(const core::Value& pairs) {
   this->pairs();  // the hashes move to their own list and stay as they were
-  pairs_ = core::Value(pairs.array());
+  pairsSlot_ = core::Value(pairs.array());
+  refresh();
 }
 
 void PropertyTable::indexPosition(std::size_t pos) {
-  auto& slots = index_.array().items();
+  auto& slots = *index_.items;
   const std::size_t mask = slots.size() - 1;
   std::size_t s = hashAt(pos) & mask;
   while (slots[s].intUnchecked() != 0) s = (s + 1) & mask;
@@ -213,11 +238,13 @@ void PropertyTable::indexPosition(std::size_t pos) {
 
 void PropertyTable::rebuildIndex() {
   const std::size_t n = hashCount();
-  index_ = core::Value();
+  indexSlot_ = core::Value();
+  index_.follow(indexSlot_);
   if (n <= kScanLimit) return;
   std::size_t capacity = 2 * kScanLimit;
   while (capacity < 2 * n) capacity *= 2;  // at most half full
-  index_ = core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0})));
+  indexSlot_ = core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0})));
+  index_.follow(indexSlot_);
   for (std::size_t pos = 0; pos < n; ++pos) {
     // A hash that occurs twice (hashes assigned from outside) keeps its first position.
     if (find(hashAt(pos)) == npos) indexPosition(pos);
@@ -243,7 +270,8 @@ void PropertyTable::assignHashText(std::string_view text) {
     for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(text[i + b]);
     hashes.push_back(hashValue(v));
   }
-  hashes_ = core::Array(std::move(hashes));
+  hashesSlot_ = core::Array(std::move(hashes));
+  hashes_.follow(hashesSlot_);
   rebuildIndex();
 }
 

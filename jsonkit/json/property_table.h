@@ -9,10 +9,14 @@
 // that finding a property costs the same for 10 and 100,000 keys.
 //
 // A table works on the container's slots in place. Its user runs as a method of JSON_Container
-// (the slots are not visible otherwise) and holds the container's SYNC lock.
+// (the slots are not visible otherwise) and holds the container's SYNC lock. The table reaches
+// the elements of the arrays in the slots without taking references of its own; code that may
+// have changed the container meanwhile (a caller's json_escape_self run while a value is
+// written) is followed by refresh().
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +35,9 @@ class PropertyTable {
   const core::Value& key(std::size_t pos) const;
   core::Value& value(std::size_t pos);
 
+  // Picks up the container's arrays again after code that may have replaced them.
+  void refresh();
+
   // Adds the property at the end, or replaces the value of the one with the same key hash in
   // place; its position and its first key text stay.
   void set(const core::Value& key, core::Value value);
@@ -38,8 +45,8 @@ class PropertyTable {
   core::Value get(const core::Value& key);
 
   // Sets the properties of an empty container from keys and values read in order (key, value,
-  // ...), as set_prop would one by one. The list is consumed.
-  void adopt(std::vector<core::Value>&& list);
+  // ...), as set_prop would one by one. The values are moved out of list.
+  void adopt(std::span<core::Value> list);
 
   // The pairs {key, value} in insertion order, kept from now on; and their replacement.
   core::Value pairs();
@@ -50,19 +57,31 @@ class PropertyTable {
   void assignHashText(std::string_view text);
 
  private:
-  bool flat() const noexcept { return !flat_.isNil(); }
+  // The elements of the array a slot holds (null for NIL), valid while the slot holds it.
+  struct Items {
+    const void* array = nullptr;
+    std::vector<core::Value>* items = nullptr;
+    void follow(const core::Value& slot);
+  };
+
+  bool flat() const noexcept { return flat_.items != nullptr; }
   std::size_t hashCount() const noexcept;
   std::uint32_t hashAt(std::size_t pos) const noexcept;
   std::size_t find(std::uint32_t hash) const noexcept;
+  core::Array pairAt(std::size_t pos) const;
   void append(core::Value key, std::uint32_t hash, core::Value value);
   void afterAppend();
   void indexPosition(std::size_t pos);
   void rebuildIndex();
 
-  core::Value& flat_;    // key, value, hash, ... while the pairs were never asked for; else NIL
-  core::Value& pairs_;   // the pairs once asked for; else NIL
-  core::Value& hashes_;  // with the pairs: their integral hashes, in the same order
-  core::Value& index_;   // NIL while small; else an array of position + 1 (0 free)
+  core::Value& flatSlot_;    // key, value, hash, ... while the pairs were never asked for
+  core::Value& pairsSlot_;   // the pairs once asked for; else NIL
+  core::Value& hashesSlot_;  // with the pairs: their integral hashes, in the same order
+  core::Value& indexSlot_;   // NIL while small; else an array of position + 1 (0 free)
+  Items flat_;
+  Items pairs_;
+  Items hashes_;
+  Items index_;
 };
 
 // The key text of a key that may not be a character value (a number or a logical read in key

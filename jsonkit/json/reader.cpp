@@ -4,6 +4,7 @@
 // attached to its parent when it is closed; objects collect their keys and values in order and
 // pair them up at their closing brace. A closing brace that finds no object fails, which the
 // silent breaking handler turns into lError; the value assembled so far is returned.
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,9 @@ class Assembly {
       case tokens::OpenObject:
       case tokens::OpenArray:
         open(tokens::valueOf(token, code));
+        return;
+      case tokens::String:
+        putProp(atKey() ? sharedKey(token) : tokens::valueOf(token, code));
         return;
       default:
         putProp(tokens::valueOf(token, code));
@@ -99,10 +103,13 @@ class Assembly {
       const Value top = open_.empty() ? Value() : open_.back().container;
       top.send("m_on_unserialize_pop");
     }
-    Closed done = pop();
-    shareKeys(done.received);
-    container::adoptCollected(done.container.object(), done.received);
-    putProp(std::move(done.container));
+    Open top = std::move(open_.back());
+    open_.pop_back();
+    container::adoptCollected(
+        top.container.object(),
+        std::span<Value>(received_.data() + top.start, received_.size() - top.start));
+    received_.resize(top.start);
+    putProp(std::move(top.container));
   }
 
   // A closing square bracket closes whatever is open; an object closed this way keeps its
@@ -115,19 +122,22 @@ class Assembly {
     putProp(std::move(container));
   }
 
+  // Whether the next value an open object receives stands in key position.
+  bool atKey() const {
+    return !open_.empty() && open_.back().container.isObject() &&
+           (received_.size() - open_.back().start) % 2 == 0;
+  }
+
   // Documents repeat their keys in every object; one string per distinct key is enough.
-  void shareKeys(std::vector<Value>& collected) {
-    for (std::size_t i = 0; i < collected.size(); i += 2) {
-      Value& key = collected[i];
-      if (!key.isString()) continue;
-      const auto [it, added] = keys_.try_emplace(key.str(), key);
-      if (!added) key = it->second;
-    }
+  Value sharedKey(std::string_view token) {
+    const auto [it, added] = keys_.try_emplace(token);
+    if (added) it->second = tokens::valueOf(token, tokens::String);
+    return it->second;
   }
 
   std::vector<Open> open_;
   std::vector<Value> received_;
-  std::unordered_map<std::string_view, Value> keys_;  // views into the strings they map to
+  std::unordered_map<std::string_view, Value> keys_;  // by the key's token in the text
 };
 
 void setFlag(Value* flag, bool state) {

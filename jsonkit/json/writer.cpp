@@ -16,17 +16,24 @@
 #include "core/dates.h"
 #include "core/error.h"
 #include "core/klass.h"
+#include "core/method_owner.h"
 #include "jsonkit/json.h"
 #include "string_literal.h"
 
 namespace jsonkit {
 
-namespace {
+namespace writer {
 
-struct WriteContext {
+struct Context {
   std::vector<const void*> chain;  // identities of the arrays and objects being written
   bool cycleCut = false;
 };
+
+}  // namespace writer
+
+namespace {
+
+using WriteContext = writer::Context;
 
 thread_local WriteContext* tlContext = nullptr;
 
@@ -107,12 +114,12 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
   }
   ChainLink link(ctx, v.identity());
   const core::Array a = v.array();
+  const std::vector<core::Value>& items = a.items();
   out.push_back('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
-  for (std::size_t i = 0; i < a.items().size(); ++i) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0) out.push_back(',');
-    const core::Value element = a.items()[i];
-    appendValue(out, element, ctx);
+    appendValue(out, items[i], ctx);
   }
   out.push_back(']');
 }
@@ -125,14 +132,15 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
   ChainLink link(ctx, v.identity());
   const core::Object o = v.object();
   if (container::writesAsContainer(o)) {
-    container::appendJson(out, o);
+    container::appendJson(out, o, ctx);
     return;
   }
-  if (!core::ISMETHOD(v, "json_escape_self")) {
+  static const core::Symbol escapeSelf("json_escape_self");
+  if (!core::methodOwner(o, escapeSelf)) {
     out += "null";
     return;
   }
-  const core::Value text = o.send("json_escape_self");
+  const core::Value text = o.send(escapeSelf);
   // The method's text goes in unchanged; a result that is no text has no JSON form.
   if (text.isString()) {
     out += text.str();
@@ -143,7 +151,9 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
 
 // The per-value step. Arrays and objects run as JSON_SERIALIZE and JSON_SERIALIZE_INTERNAL
 // activations, so that methods called from here see the writer in their call stack; scalars
-// call nothing and are written without them.
+// call nothing and are written without them. v is often an element of an array or container
+// that a caller's json_escape_self may change: each step takes what it needs of v (its own
+// reference to an array or object) before any such method runs.
 void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
   switch (v.kind()) {
     case core::Kind::String:
@@ -190,6 +200,10 @@ void append(std::string& out, const core::Value& v) {
   }
   OutermostRun run;
   appendValue(out, v, *tlContext);
+}
+
+void appendNested(std::string& out, const core::Value& v, Context& ctx) {
+  appendValue(out, v, ctx);
 }
 
 }  // namespace writer

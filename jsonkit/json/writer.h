@@ -1,4 +1,4 @@
-// The writer's entry for code that builds JSON text into a buffer of its own.
+// The writer's entries for JSON_Container, which writes its properties into the writer's buffer.
 #pragma once
 
 #include <string>
@@ -7,8 +7,13 @@
 
 namespace jsonkit::writer {
 
+// The writing context of an outermost call in progress on this thread.
+struct Context;
+
 // Appends what JSON_SERIALIZE (v) returns: inside a writing run of this thread as a nested call
 // of that run, otherwise as an outermost call of its own.
 void append(std::string& out, const core::Value& v);
+// Appends the text of v as a nested call of the run that ctx belongs to.
+void appendNested(std::string& out, const core::Value& v, Context& ctx);
 
 }  // namespace jsonkit::writer

@@ -1,0 +1,14 @@
+#include "core/method_owner.h"
+
+#include "internal.h"
+
+namespace core {
+
+const ClassRep* methodOwner(const Object& obj, const Symbol& message) noexcept {
+  const Member* m = obj.classRep().find(message);
+  if (!m || m->kind != Member::Kind::Method) return nullptr;
+  if (obj.isClassObject() && !(m->flags & ClassMethod)) return nullptr;
+  return m->owner;
+}
+
+}  // namespace core
