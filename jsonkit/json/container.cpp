@@ -5,7 +5,7 @@
 
 #include "core/activation.h"
 #include "core/arrays.h"
-#include "core/method_owner.h"
+#include "core/class_shortcuts.h"
 #include "jsonkit/json.h"
 #include "property_table.h"
 #include "string_literal.h"
@@ -177,8 +177,8 @@ const core::ClassRep& classRep() {
 }
 
 Object make() {
-  static const core::Symbol newName("new");
-  return JSON_CONTAINER().send(newName).object();
+  // What new gives: init leaves every member NIL, as a bare instance has them.
+  return core::bareInstance(classRep());
 }
 
 bool writesAsContainer(const Object& o) {
@@ -192,10 +192,11 @@ void appendJson(std::string& out, const Object& c, writer::Context& ctx) {
   appendBody(out, c, [&ctx](std::string& o, const Value& v) { writer::appendNested(o, v, ctx); });
 }
 
-void adoptCollected(const Object& c, std::span<Value> list) {
+void adoptCollected(const Object& c, std::span<Value> list,
+                    std::span<const std::uint32_t> keyHashes) {
   core::Activation act("JSON_Container:m_on_unserialize_pop", &classRep());
   std::lock_guard lock(c.syncLock());
-  PropertyTable(c).adopt(list);
+  PropertyTable(c).adopt(list, keyHashes);
 }
 
 void keepCollected(const Object& c, std::vector<Value>& list) {

@@ -1,6 +1,7 @@
 // What the writer and the reader need of JSON_Container beyond its messages.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ bool writesAsContainer(const core::Object& o);
 void appendJson(std::string& out, const core::Object& c, writer::Context& ctx);
 
 // The reader's closing brace on a container that collected the keys and values in list: pairs
-// them up into properties as m_on_unserialize_pop does. The values are moved out of list.
-void adoptCollected(const core::Object& c, std::span<core::Value> list);
+// them up into properties as m_on_unserialize_pop does; keyHashes[i] is the hash of the key
+// list[i] (at even i). The values are moved out of list.
+void adoptCollected(const core::Object& c, std::span<core::Value> list,
+                    std::span<const std::uint32_t> keyHashes);
 // A container whose closing brace never came keeps its collected list unpaired.
 void keepCollected(const core::Object& c, std::vector<core::Value>& list);
 

@@ -58,74 +58,93 @@ core::Value keyText(const core::Value& key) {
   }
 }
 
-// The slots hold NIL or an array; the same array keeps its elements at the same place.
-void PropertyTable::Items::follow(const core::Value& slot) {
-  if (slot.identity() == array) return;
-  array = slot.identity();
-  items = array ? &slot.array().items() : nullptr;
+PropertyTable::PropertyTable(const core::Object& container)
+    : container_(container),
+      flat_{slotNames().flat},
+      pairs_{slotNames().pairs},
+      hashes_{slotNames().hashes},
+      index_{slotNames().index} {}
+
+core::Value& PropertyTable::slot(Part& part) const {
+  if (!part.slot) part.slot = &container_.ivar(part.name);
+  return *part.slot;
 }
 
-PropertyTable::PropertyTable(const core::Object& container)
-    : flatSlot_(container.ivar(slotNames().flat)),
-      pairsSlot_(container.ivar(slotNames().pairs)),
-      hashesSlot_(container.ivar(slotNames().hashes)),
-      indexSlot_(container.ivar(slotNames().index)) {
-  refresh();
+std::vector<core::Value>* PropertyTable::items(Part& part) const {
+  if (!part.slot) follow(part);
+  return part.items;
+}
+
+// The same array keeps its elements at the same place.
+void PropertyTable::follow(Part& part) const {
+  const core::Value& s = slot(part);
+  if (s.identity() == part.array && part.array) return;
+  part.array = s.identity();
+  part.items = part.array ? &s.array().items() : nullptr;
+}
+
+void PropertyTable::assign(Part& part, core::Value v) {
+  slot(part) = std::move(v);
+  follow(part);
 }
 
 void PropertyTable::refresh() {
-  flat_.follow(flatSlot_);
-  pairs_.follow(pairsSlot_);
-  hashes_.follow(hashesSlot_);
-  index_.follow(indexSlot_);
+  for (Part* part : {&flat_, &pairs_, &hashes_, &index_}) {
+    if (part->slot) follow(*part);
+  }
 }
 
 std::size_t PropertyTable::size() const {
-  if (flat()) return flat_.items->size() / kStride;
-  return pairs_.items ? pairs_.items->size() : 0;
+  if (const auto* f = items(flat_)) return f->size() / kStride;
+  const auto* p = items(pairs_);
+  return p ? p->size() : 0;
 }
 
 // The pair at pos of a list that subclasses may have changed.
 core::Array PropertyTable::pairAt(std::size_t pos) const {
-  if (!pairs_.items || pos >= pairs_.items->size()) noProperty(pos);
-  return (*pairs_.items)[pos].array();
+  const auto* p = items(pairs_);
+  if (!p || pos >= p->size()) noProperty(pos);
+  return (*p)[pos].array();
 }
 
 const core::Value& PropertyTable::key(std::size_t pos) const {
-  if (flat()) return (*flat_.items)[kStride * pos];
+  if (const auto* f = items(flat_)) return (*f)[kStride * pos];
   return pairAt(pos).at(1);  // the list keeps the pair alive
 }
 
 core::Value& PropertyTable::value(std::size_t pos) {
-  if (flat()) {
-    if (kStride * pos + 1 >= flat_.items->size()) noProperty(pos);
-    return (*flat_.items)[kStride * pos + 1];
+  if (auto* f = items(flat_)) {
+    if (kStride * pos + 1 >= f->size()) noProperty(pos);
+    return (*f)[kStride * pos + 1];
   }
   return pairAt(pos).at(2);
 }
 
-std::size_t PropertyTable::hashCount() const noexcept {
-  if (flat()) return flat_.items->size() / kStride;
-  return hashes_.items ? hashes_.items->size() : 0;
+std::size_t PropertyTable::hashCount() const {
+  if (const auto* f = items(flat_)) return f->size() / kStride;
+  const auto* h = items(hashes_);
+  return h ? h->size() : 0;
 }
 
-std::uint32_t PropertyTable::hashAt(std::size_t pos) const noexcept {
-  if (flat()) return hashOf((*flat_.items)[kStride * pos + 2]);
-  return hashOf((*hashes_.items)[pos]);
+std::uint32_t PropertyTable::hashAt(std::size_t pos) const {
+  if (const auto* f = items(flat_)) return hashOf((*f)[kStride * pos + 2]);
+  return hashOf((*items(hashes_))[pos]);
 }
 
-std::size_t PropertyTable::find(std::uint32_t hash) const noexcept {
-  if (!index_.items) {
-    const std::size_t n = hashCount();
+// The index exists exactly while there are more than kScanLimit hashes, so smaller tables never
+// look its slot up.
+std::size_t PropertyTable::find(std::uint32_t hash) const {
+  const std::size_t n = hashCount();
+  const auto* index = n > kScanLimit ? items(index_) : nullptr;
+  if (!index) {
     for (std::size_t i = 0; i < n; ++i) {
       if (hashAt(i) == hash) return i;
     }
     return npos;
   }
-  const auto& slots = *index_.items;
-  const std::size_t mask = slots.size() - 1;
+  const std::size_t mask = index->size() - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const std::int64_t entry = slots[s].intUnchecked();
+    const std::int64_t entry = (*index)[s].intUnchecked();
     if (entry == 0) return npos;
     const auto pos = static_cast<std::size_t>(entry - 1);
     if (hashAt(pos) == hash) return pos;
@@ -150,86 +169,75 @@ core::Value PropertyTable::get(const core::Value& key) {
 }
 
 void PropertyTable::append(core::Value key, std::uint32_t hash, core::Value v) {
-  if (!flat() && !pairs_.items) {  // the first property
-    flatSlot_ = core::Array();
-    flat_.follow(flatSlot_);
-  }
-  if (flat()) {
-    auto& items = *flat_.items;
-    items.push_back(std::move(key));
-    items.push_back(std::move(v));
-    items.push_back(hashValue(hash));
+  if (!flat() && !items(pairs_)) assign(flat_, core::Array());  // the first property
+  if (auto* f = items(flat_)) {
+    f->push_back(std::move(key));
+    f->push_back(std::move(v));
+    f->push_back(hashValue(hash));
   } else {
-    pairs_.items->push_back(core::Value(core::Array{std::move(key), std::move(v)}));
-    if (!hashes_.items) {
-      hashesSlot_ = core::Array();
-      hashes_.follow(hashesSlot_);
-    }
-    hashes_.items->push_back(hashValue(hash));
+    items(pairs_)->push_back(core::Value(core::Array{std::move(key), std::move(v)}));
+    if (!items(hashes_)) assign(hashes_, core::Array());
+    items(hashes_)->push_back(hashValue(hash));
   }
   afterAppend();
 }
 
 void PropertyTable::afterAppend() {
   const std::size_t n = hashCount();
-  if (index_.items && index_.items->size() >= 2 * n) {
+  if (n <= kScanLimit) return;
+  const auto* index = items(index_);
+  if (index && index->size() >= 2 * n) {
     indexPosition(n - 1);
-  } else if (n > kScanLimit) {
+  } else {
     rebuildIndex();
   }
 }
 
-void PropertyTable::adopt(std::span<core::Value> list) {
+void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes) {
   const std::size_t n = list.size() & ~std::size_t{1};  // a trailing key without value drops
   std::vector<core::Value> reserved;
   reserved.reserve(n / 2 * kStride);
-  flatSlot_ = core::Array(std::move(reserved));
-  pairsSlot_ = core::Value();
-  refresh();
-  auto& items = *flat_.items;
+  assign(flat_, core::Array(std::move(reserved)));
+  auto& f = *items(flat_);
   for (std::size_t i = 0; i < n; i += 2) {
-    core::Value text = list[i].isString() ? std::move(list[i]) : keyText(list[i]);
-    const std::uint32_t hash = keyHash(text.str());
+    const std::uint32_t hash = keyHashes[i];
     const std::size_t pos = find(hash);
     if (pos != npos) {
-      items[kStride * pos + 1] = std::move(list[i + 1]);
+      f[kStride * pos + 1] = std::move(list[i + 1]);
       continue;
     }
-    items.push_back(std::move(text));
-    items.push_back(std::move(list[i + 1]));
-    items.push_back(hashValue(hash));
+    f.push_back(list[i].isString() ? std::move(list[i]) : keyText(list[i]));
+    f.push_back(std::move(list[i + 1]));
+    f.push_back(hashValue(hash));
     afterAppend();
   }
 }
 
 core::Value PropertyTable::pairs() {
-  if (flat()) {
-    const auto& items = *flat_.items;
+  if (const auto* f = items(flat_)) {
     std::vector<core::Value> list;
     std::vector<core::Value> hashes;
-    list.reserve(items.size() / kStride);
-    hashes.reserve(items.size() / kStride);
-    for (std::size_t i = 0; i + kStride <= items.size(); i += kStride) {
-      list.emplace_back(core::Array{items[i], items[i + 1]});
-      hashes.push_back(items[i + 2]);
+    list.reserve(f->size() / kStride);
+    hashes.reserve(f->size() / kStride);
+    for (std::size_t i = 0; i + kStride <= f->size(); i += kStride) {
+      list.emplace_back(core::Array{(*f)[i], (*f)[i + 1]});
+      hashes.push_back((*f)[i + 2]);
     }
-    pairsSlot_ = core::Array(std::move(list));
-    hashesSlot_ = core::Array(std::move(hashes));
-    flatSlot_ = core::Value();
+    assign(pairs_, core::Array(std::move(list)));
+    assign(hashes_, core::Array(std::move(hashes)));
+    assign(flat_, core::Value());
   }
-  if (pairsSlot_.isNil()) pairsSlot_ = core::Array();
-  refresh();
-  return pairsSlot_;
+  if (!items(pairs_)) assign(pairs_, core::Array());
+  return slot(pairs_);
 }
 
 void PropertyTable::assignPairs(const core::Value& pairs) {
   this->pairs();  // the hashes move to their own list and stay as they were
-  pairsSlot_ = core::Value(pairs.array());
-  refresh();
+  assign(pairs_, core::Value(pairs.array()));
 }
 
 void PropertyTable::indexPosition(std::size_t pos) {
-  auto& slots = *index_.items;
+  auto& slots = *items(index_);
   const std::size_t mask = slots.size() - 1;
   std::size_t s = hashAt(pos) & mask;
   while (slots[s].intUnchecked() != 0) s = (s + 1) & mask;
@@ -238,13 +246,11 @@ void PropertyTable::indexPosition(std::size_t pos) {
 
 void PropertyTable::rebuildIndex() {
   const std::size_t n = hashCount();
-  indexSlot_ = core::Value();
-  index_.follow(indexSlot_);
+  assign(index_, core::Value());
   if (n <= kScanLimit) return;
   std::size_t capacity = 2 * kScanLimit;
   while (capacity < 2 * n) capacity *= 2;  // at most half full
-  indexSlot_ = core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0})));
-  index_.follow(indexSlot_);
+  assign(index_, core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0}))));
   for (std::size_t pos = 0; pos < n; ++pos) {
     // A hash that occurs twice (hashes assigned from outside) keeps its first position.
     if (find(hashAt(pos)) == npos) indexPosition(pos);
@@ -270,8 +276,7 @@ void PropertyTable::assignHashText(std::string_view text) {
     for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(text[i + b]);
     hashes.push_back(hashValue(v));
   }
-  hashesSlot_ = core::Array(std::move(hashes));
-  hashes_.follow(hashesSlot_);
+  assign(hashes_, core::Array(std::move(hashes)));
   rebuildIndex();
 }
 

@@ -45,8 +45,9 @@ class PropertyTable {
   core::Value get(const core::Value& key);
 
   // Sets the properties of an empty container from keys and values read in order (key, value,
-  // ...), as set_prop would one by one. The values are moved out of list.
-  void adopt(std::span<core::Value> list);
+  // ...), as set_prop would one by one; keyHashes[i] is the hash of the key list[i] (at even
+  // i). The values are moved out of list.
+  void adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes);
 
   // The pairs {key, value} in insertion order, kept from now on; and their replacement.
   core::Value pairs();
@@ -57,31 +58,36 @@ class PropertyTable {
   void assignHashText(std::string_view text);
 
  private:
-  // The elements of the array a slot holds (null for NIL), valid while the slot holds it.
-  struct Items {
+  // A hidden member of the container that holds NIL or an array: its slot, looked up when first
+  // needed, and the elements of the array it holds, valid while the slot holds that array.
+  struct Part {
+    const core::Symbol& name;
+    core::Value* slot = nullptr;
     const void* array = nullptr;
     std::vector<core::Value>* items = nullptr;
-    void follow(const core::Value& slot);
   };
 
-  bool flat() const noexcept { return flat_.items != nullptr; }
-  std::size_t hashCount() const noexcept;
-  std::uint32_t hashAt(std::size_t pos) const noexcept;
-  std::size_t find(std::uint32_t hash) const noexcept;
+  core::Value& slot(Part& part) const;
+  // The elements of the part's array, null for NIL.
+  std::vector<core::Value>* items(Part& part) const;
+  void follow(Part& part) const;
+  void assign(Part& part, core::Value v);
+
+  bool flat() const { return items(flat_) != nullptr; }
+  std::size_t hashCount() const;
+  std::uint32_t hashAt(std::size_t pos) const;
+  std::size_t find(std::uint32_t hash) const;
   core::Array pairAt(std::size_t pos) const;
   void append(core::Value key, std::uint32_t hash, core::Value value);
   void afterAppend();
   void indexPosition(std::size_t pos);
   void rebuildIndex();
 
-  core::Value& flatSlot_;    // key, value, hash, ... while the pairs were never asked for
-  core::Value& pairsSlot_;   // the pairs once asked for; else NIL
-  core::Value& hashesSlot_;  // with the pairs: their integral hashes, in the same order
-  core::Value& indexSlot_;   // NIL while small; else an array of position + 1 (0 free)
-  Items flat_;
-  Items pairs_;
-  Items hashes_;
-  Items index_;
+  const core::Object& container_;
+  mutable Part flat_;    // key, value, hash, ... while the pairs were never asked for
+  mutable Part pairs_;   // the pairs once asked for; else NIL
+  mutable Part hashes_;  // with the pairs: their integral hashes, in the same order
+  mutable Part index_;   // while there are more than a few dozen hashes: position + 1 (0 free)
 };
 
 // The key text of a key that may not be a character value (a number or a logical read in key

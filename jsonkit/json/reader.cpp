@@ -13,6 +13,8 @@
 #include "core/activation.h"
 #include "core/error.h"
 #include "jsonkit/json.h"
+#include "key_hash.h"
+#include "property_table.h"
 #include "string_literal.h"
 #include "token_expression.h"
 #include "token_value.h"
@@ -29,6 +31,12 @@ using core::Value;
 struct Open {
   Value container;
   std::size_t start;
+};
+
+// A key text as objects share it, with its hash.
+struct Key {
+  Value text;
+  std::uint32_t hash;
 };
 
 class Assembly {
@@ -51,8 +59,12 @@ class Assembly {
         open(tokens::valueOf(token, code));
         return;
       case tokens::String:
-        putProp(atKey() ? sharedKey(token) : tokens::valueOf(token, code));
-        return;
+        if (atKey()) {
+          const Key& key = sharedKey(token);
+          receive(key.text, key.hash);
+          return;
+        }
+        [[fallthrough]];
       default:
         putProp(tokens::valueOf(token, code));
         return;
@@ -68,9 +80,22 @@ class Assembly {
  private:
   void open(Value container) { open_.push_back(Open{std::move(container), received_.size()}); }
 
+  // Whether the next value an open object receives stands in key position.
+  bool atKey() const {
+    return !open_.empty() && open_.back().container.isObject() &&
+           (received_.size() - open_.back().start) % 2 == 0;
+  }
+
   // Hands a finished value to the container on top; with none open it goes nowhere.
   void putProp(Value v) {
-    if (!open_.empty()) received_.push_back(std::move(v));
+    if (open_.empty()) return;
+    const std::uint32_t hash = atKey() ? keyHash(keyText(v).str()) : 0;
+    receive(std::move(v), hash);
+  }
+
+  void receive(Value v, std::uint32_t keyHash) {
+    received_.push_back(std::move(v));
+    keyHashes_.push_back(keyHash);
   }
 
   struct Closed {
@@ -85,8 +110,13 @@ class Assembly {
     Closed done{std::move(top.container),
                 std::vector<Value>(std::make_move_iterator(from),
                                    std::make_move_iterator(received_.end()))};
-    received_.erase(from, received_.end());
+    forget(top.start);
     return done;
+  }
+
+  void forget(std::size_t from) {
+    received_.resize(from);
+    keyHashes_.resize(from);
   }
 
   static void settle(Closed done) {
@@ -105,10 +135,11 @@ class Assembly {
     }
     Open top = std::move(open_.back());
     open_.pop_back();
-    container::adoptCollected(
-        top.container.object(),
-        std::span<Value>(received_.data() + top.start, received_.size() - top.start));
-    received_.resize(top.start);
+    const std::size_t n = received_.size() - top.start;
+    container::adoptCollected(top.container.object(),
+                              std::span<Value>(received_.data() + top.start, n),
+                              std::span<const std::uint32_t>(keyHashes_.data() + top.start, n));
+    forget(top.start);
     putProp(std::move(top.container));
   }
 
@@ -122,22 +153,21 @@ class Assembly {
     putProp(std::move(container));
   }
 
-  // Whether the next value an open object receives stands in key position.
-  bool atKey() const {
-    return !open_.empty() && open_.back().container.isObject() &&
-           (received_.size() - open_.back().start) % 2 == 0;
-  }
-
   // Documents repeat their keys in every object; one string per distinct key is enough.
-  Value sharedKey(std::string_view token) {
+  const Key& sharedKey(std::string_view token) {
     const auto [it, added] = keys_.try_emplace(token);
-    if (added) it->second = tokens::valueOf(token, tokens::String);
+    if (added) {
+      it->second.text = tokens::valueOf(token, tokens::String);
+      it->second.hash = keyHash(it->second.text.str());
+    }
     return it->second;
   }
 
   std::vector<Open> open_;
   std::vector<Value> received_;
-  std::unordered_map<std::string_view, Value> keys_;  // by the key's token in the text
+  std::vector<std::uint32_t>
+      keyHashes_;  // beside received_: the hash of each value in key position
+  std::unordered_map<std::string_view, Key> keys_;  // by the key's token in the text
 };
 
 void setFlag(Value* flag, bool state) {

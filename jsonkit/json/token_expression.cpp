@@ -43,17 +43,23 @@ const CompiledExpression& expression() {
   return compiled;
 }
 
-// Per-thread match state. The JIT stack grows up to 4 MB; a string literal long enough to need
+}  // namespace
+
+// Per-thread match state. The JIT stack grows up to 256 MB; a string literal long enough to need
 // more is matched again by the interpreter, which keeps its backtracking state on the heap.
-struct Matcher {
+struct Cursor::Matcher {
+  const CompiledExpression& re;
   pcre2_match_data* data;
   pcre2_match_context* context;
   pcre2_jit_stack* jitStack;
+  const PCRE2_SIZE* ovector;  // offsets of the last match
 
   Matcher()
-      : data(pcre2_match_data_create_from_pattern(expression().code, nullptr)),
+      : re(expression()),
+        data(pcre2_match_data_create_from_pattern(re.code, nullptr)),
         context(pcre2_match_context_create(nullptr)),
-        jitStack(pcre2_jit_stack_create(32 * 1024, 256 * 1024 * 1024, nullptr)) {
+        jitStack(pcre2_jit_stack_create(32 * 1024, 256 * 1024 * 1024, nullptr)),
+        ovector(pcre2_get_ovector_pointer(data)) {
     pcre2_jit_stack_assign(context, nullptr, jitStack);
   }
   ~Matcher() {
@@ -66,7 +72,6 @@ struct Matcher {
 
   int match(std::string_view text, std::size_t start) {
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-    const CompiledExpression& re = expression();
     if (re.jit) {
       const int rc = pcre2_jit_match(re.code, subject, text.size(), start, 0, data, context);
       if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return rc;
@@ -75,23 +80,22 @@ struct Matcher {
   }
 };
 
-Matcher& threadMatcher() {
+Cursor::Matcher& Cursor::threadMatcher() {
   thread_local Matcher matcher;
   return matcher;
 }
 
-}  // namespace
+Cursor::Cursor(std::string_view text) : text_(text), matcher_(threadMatcher()) {}
 
 bool Cursor::next(Span& token) {
   if (start_ >= text_.size() || failure_ != 0) return false;
-  Matcher& matcher = threadMatcher();
-  const int rc = matcher.match(text_, start_);
+  const int rc = matcher_.match(text_, start_);
   if (rc < 0) {
     if (rc != PCRE2_ERROR_NOMATCH) failure_ = rc;
     start_ = text_.size();
     return false;
   }
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matcher.data);
+  const PCRE2_SIZE* ovector = matcher_.ovector;
   token = Span{ovector[0], ovector[1] - ovector[0]};
   start_ = ovector[1];  // every alternative consumes at least one byte
   return true;

@@ -20,14 +20,18 @@ struct Span {
 // The matches one after the other, scanning from the start, without overlap.
 class Cursor {
  public:
-  explicit Cursor(std::string_view text) : text_(text) {}
+  explicit Cursor(std::string_view text);
   // The next token; false at the end of the text or when the matcher failed.
   bool next(Span& token);
   // Raises the matcher's failure as an ErrorObject, if there was one.
   void raiseFailure() const;
 
  private:
+  struct Matcher;  // the calling thread's match state
+  static Matcher& threadMatcher();
+
   std::string_view text_;
+  Matcher& matcher_;
   std::size_t start_ = 0;
   int failure_ = 0;
 };

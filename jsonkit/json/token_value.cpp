@@ -5,7 +5,6 @@
 #include <string>
 
 #include "container.h"
-#include "core/activation.h"
 #include "string_literal.h"
 
 namespace jsonkit::tokens {
@@ -32,10 +31,8 @@ Code classify(std::string_view token) noexcept {
 
 core::Value valueOf(std::string_view token, Code code) {
   switch (code) {
-    case OpenObject: {
-      core::Activation act("JSON_TOKEN_VALUE");
+    case OpenObject:
       return core::Value(container::make());
-    }
     case OpenArray:
       return core::Value(core::Array());
     case String:

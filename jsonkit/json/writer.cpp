@@ -13,10 +13,10 @@
 
 #include "container.h"
 #include "core/activation.h"
+#include "core/class_shortcuts.h"
 #include "core/dates.h"
 #include "core/error.h"
 #include "core/klass.h"
-#include "core/method_owner.h"
 #include "jsonkit/json.h"
 #include "string_literal.h"
 

@@ -1,4 +1,4 @@
-#include "core/method_owner.h"
+#include "core/class_shortcuts.h"
 
 #include "internal.h"
 
@@ -9,6 +9,10 @@ const ClassRep* methodOwner(const Object& obj, const Symbol& message) noexcept {
   if (!m || m->kind != Member::Kind::Method) return nullptr;
   if (obj.isClassObject() && !(m->flags & ClassMethod)) return nullptr;
   return m->owner;
+}
+
+Object bareInstance(const ClassRep& cls) {
+  return detail::Access::adoptObject(new detail::ObjectRep(&cls, false, cls.slotCount));
 }
 
 }  // namespace core
