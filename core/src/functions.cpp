@@ -47,6 +47,8 @@ namespace {
 struct FunctionTable {
   std::shared_mutex mutex;
   std::unordered_map<std::string, std::unique_ptr<NativeFn>> byName;  // lower-cased
+  // Functions replaced by a later registration stay alive: callers may still hold them.
+  std::vector<std::unique_ptr<NativeFn>> replaced;
 };
 
 FunctionTable& functions() {
@@ -59,7 +61,9 @@ FunctionTable& functions() {
 void registerFunction(std::string_view name, NativeFn fn) {
   FunctionTable& t = functions();
   std::unique_lock lock(t.mutex);
-  t.byName[lowerAscii(name)] = std::make_unique<NativeFn>(std::move(fn));
+  auto& slot = t.byName[lowerAscii(name)];
+  if (slot) t.replaced.push_back(std::move(slot));
+  slot = std::make_unique<NativeFn>(std::move(fn));
 }
 
 const NativeFn* findFunction(std::string_view name) {

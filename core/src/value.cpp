@@ -199,9 +199,14 @@ bool mulInt(std::int64_t x, std::int64_t y, std::int64_t* r) {
 }
 
 Value shiftDate(const Value& d, const Value& n, int sign, const char* op) {
-  std::int64_t days = n.isInteger() ? n.intUnchecked() : static_cast<std::int64_t>(n.toDouble());
-  std::int64_t r = d.dateValue() + sign * days;
-  if (d.dateValue() == 0 || r <= 0 || r > std::numeric_limits<std::int32_t>::max()) {
+  // Every valid day lies within ten million days of any other, so larger shifts (and NaN)
+  // fail before any arithmetic can overflow.
+  double days = n.isInteger() ? static_cast<double>(n.intUnchecked()) : std::trunc(n.toDouble());
+  if (d.dateValue() == 0 || !(std::fabs(days) < 1e7)) {
+    raise(GenCode::Argument, "Date out of range", op, {d, n});
+  }
+  std::int64_t r = d.dateValue() + sign * static_cast<std::int64_t>(days);
+  if (r <= 0 || r > std::numeric_limits<std::int32_t>::max()) {
     raise(GenCode::Argument, "Date out of range", op, {d, n});
   }
   return Value::date(static_cast<std::int32_t>(r));

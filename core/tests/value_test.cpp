@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/core.h"
 
 using namespace core;
@@ -105,4 +107,17 @@ TEST(Value, LongObjectChainIsFreedWithoutRecursion) {
   }
   head = Value();
   SUCCEED();
+}
+
+TEST(Value, DateArithmeticStaysInRange) {
+  Value d = Value::date(2460676);
+  EXPECT_EQ((d + Value(1)).dateValue(), 2460677);
+  EXPECT_EQ((d - Value(1)).dateValue(), 2460675);
+  EXPECT_EQ((d - Value::date(2460670)).intUnchecked(), 6);
+  for (const Value& huge :
+       {Value(INT64_MAX), Value(INT64_MIN), Value(1e300), Value(std::nan(""))}) {
+    EXPECT_THROW(d + huge, ErrorException);
+    EXPECT_THROW(d - huge, ErrorException);
+  }
+  EXPECT_THROW(Value::emptyDate() + Value(1), ErrorException);
 }
