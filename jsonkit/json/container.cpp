@@ -42,9 +42,8 @@ void appendKey(std::string& out, const Value& key) {
 
 // The container's text; appendValue (out, v) writes a property value.
 template <class AppendValue>
-void appendBody(std::string& out, const Object& self, AppendValue&& appendValue) {
+void appendBody(std::string& out, PropertyTable& table, AppendValue&& appendValue) {
   out.push_back('{');
-  PropertyTable table(self);
   // By position, re-reading the size: a caller's json_escape_self, reached through an array or
   // object value, may change this container.
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -119,7 +118,8 @@ Value onUnserializePop(Object& self, Args&) {
 
 Value escapeSelf(Object& self, Args&) {
   std::string out;
-  appendBody(out, self, [](std::string& o, const Value& v) { writer::append(o, v); });
+  PropertyTable table(self);
+  appendBody(out, table, [](std::string& o, const Value& v) { writer::append(o, v); });
   return Value(std::move(out));
 }
 
@@ -183,13 +183,19 @@ Object make() {
 
 bool writesAsContainer(const Object& o) {
   static const core::Symbol escapeSelfName("json_escape_self");
-  return core::methodOwner(o, escapeSelfName) == &classRep();
+  const core::ClassRep& cls = classRep();
+  if (&o.classRep() == &cls) return !o.isClassObject();
+  return core::methodOwner(o, escapeSelfName) == &cls;
 }
 
 void appendJson(std::string& out, const Object& c, writer::Context& ctx) {
   core::Activation act("JSON_Container:json_escape_self", &classRep());
   std::lock_guard lock(c.syncLock());
-  appendBody(out, c, [&ctx](std::string& o, const Value& v) { writer::appendNested(o, v, ctx); });
+  PropertyTable table(c);
+  // A list of pairs that a subclass changed may fail to write, running the caller's handler.
+  if (!table.flat()) writer::holdChain(ctx);
+  appendBody(out, table,
+             [&ctx](std::string& o, const Value& v) { writer::appendNested(o, v, ctx); });
 }
 
 void adoptCollected(const Object& c, std::span<Value> list,

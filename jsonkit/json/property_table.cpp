@@ -11,20 +11,10 @@ namespace {
 
 // Up to this many properties a scan of the hashes beats probing an index.
 constexpr std::size_t kScanLimit = 64;
-// Cells of a property in the flat list: key, value, hash.
-constexpr std::size_t kStride = 3;
-
-struct SlotNames {
-  core::Symbol flat{"m_json_flat"};
-  core::Symbol pairs{"m_json_pairs"};
-  core::Symbol hashes{"m_json_hashes"};
-  core::Symbol index{"m_json_index"};
-};
-
-const SlotNames& slotNames() {
-  static const SlotNames names;
-  return names;
-}
+const core::Symbol kFlatName("m_json_flat");
+const core::Symbol kPairsName("m_json_pairs");
+const core::Symbol kHashesName("m_json_hashes");
+const core::Symbol kIndexName("m_json_index");
 
 core::Value hashValue(std::uint32_t hash) {
   return core::Value(static_cast<std::int64_t>(hash));
@@ -60,19 +50,14 @@ core::Value keyText(const core::Value& key) {
 
 PropertyTable::PropertyTable(const core::Object& container)
     : container_(container),
-      flat_{slotNames().flat},
-      pairs_{slotNames().pairs},
-      hashes_{slotNames().hashes},
-      index_{slotNames().index} {}
+      flat_{kFlatName},
+      pairs_{kPairsName},
+      hashes_{kHashesName},
+      index_{kIndexName} {}
 
 core::Value& PropertyTable::slot(Part& part) const {
   if (!part.slot) part.slot = &container_.ivar(part.name);
   return *part.slot;
-}
-
-std::vector<core::Value>* PropertyTable::items(Part& part) const {
-  if (!part.slot) follow(part);
-  return part.items;
 }
 
 // The same array keeps its elements at the same place.
@@ -80,7 +65,7 @@ void PropertyTable::follow(Part& part) const {
   const core::Value& s = slot(part);
   if (s.identity() == part.array && part.array) return;
   part.array = s.identity();
-  part.items = part.array ? &s.array().items() : nullptr;
+  part.items = part.array ? &core::borrowItems(s) : nullptr;
 }
 
 void PropertyTable::assign(Part& part, core::Value v) {
@@ -94,8 +79,7 @@ void PropertyTable::refresh() {
   }
 }
 
-std::size_t PropertyTable::size() const {
-  if (const auto* f = items(flat_)) return f->size() / kStride;
+std::size_t PropertyTable::pairCount() const {
   const auto* p = items(pairs_);
   return p ? p->size() : 0;
 }
@@ -107,16 +91,13 @@ core::Array PropertyTable::pairAt(std::size_t pos) const {
   return (*p)[pos].array();
 }
 
-const core::Value& PropertyTable::key(std::size_t pos) const {
-  if (const auto* f = items(flat_)) return (*f)[kStride * pos];
-  return pairAt(pos).at(1);  // the list keeps the pair alive
+// The list keeps the pair alive.
+const core::Value& PropertyTable::pairKey(std::size_t pos) const {
+  return pairAt(pos).at(1);
 }
 
-core::Value& PropertyTable::value(std::size_t pos) {
-  if (auto* f = items(flat_)) {
-    if (kStride * pos + 1 >= f->size()) noProperty(pos);
-    return (*f)[kStride * pos + 1];
-  }
+core::Value& PropertyTable::pairValue(std::size_t pos) const {
+  if (flat()) noProperty(pos);
   return pairAt(pos).at(2);
 }
 

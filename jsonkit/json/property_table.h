@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/borrowed.h"
 #include "core/value.h"
 
 namespace jsonkit {
@@ -31,9 +32,23 @@ class PropertyTable {
 
   explicit PropertyTable(const core::Object& container);
 
-  std::size_t size() const;
-  const core::Value& key(std::size_t pos) const;
-  core::Value& value(std::size_t pos);
+  // Whether the properties are kept flat, as this library made them; otherwise a subclass was
+  // handed the list of pairs and may have changed it in any way.
+  bool flat() const { return items(flat_) != nullptr; }
+
+  std::size_t size() const {
+    if (const auto* f = items(flat_)) return f->size() / kStride;
+    return pairCount();
+  }
+  const core::Value& key(std::size_t pos) const {
+    if (const auto* f = items(flat_)) return (*f)[kStride * pos];
+    return pairKey(pos);
+  }
+  core::Value& value(std::size_t pos) {
+    auto* f = items(flat_);
+    if (f && kStride * pos + 1 < f->size()) return (*f)[kStride * pos + 1];
+    return pairValue(pos);
+  }
 
   // Picks up the container's arrays again after code that may have replaced them.
   void refresh();
@@ -67,17 +82,25 @@ class PropertyTable {
     std::vector<core::Value>* items = nullptr;
   };
 
+  // Cells of a property in the flat list: key, value, hash.
+  static constexpr std::size_t kStride = 3;
+
   core::Value& slot(Part& part) const;
   // The elements of the part's array, null for NIL.
-  std::vector<core::Value>* items(Part& part) const;
+  std::vector<core::Value>* items(Part& part) const {
+    if (!part.slot) follow(part);
+    return part.items;
+  }
   void follow(Part& part) const;
   void assign(Part& part, core::Value v);
 
-  bool flat() const { return items(flat_) != nullptr; }
   std::size_t hashCount() const;
   std::uint32_t hashAt(std::size_t pos) const;
   std::size_t find(std::uint32_t hash) const;
+  std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
+  const core::Value& pairKey(std::size_t pos) const;
+  core::Value& pairValue(std::size_t pos) const;
   void append(core::Value key, std::uint32_t hash, core::Value value);
   void afterAppend();
   void indexPosition(std::size_t pos);

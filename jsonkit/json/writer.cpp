@@ -5,6 +5,11 @@
 // run (json_escape_self methods calling JSON_SERIALIZE for their members) join the context. The
 // context is removed on every exit of the outermost call, also when a failure propagates, so a
 // failed run never turns the thread's later calls into nested ones.
+//
+// Arrays and objects are written through borrowed handles, without references of their own: only
+// a caller's code (a json_escape_self method, an error handler) could drop the last reference to
+// one of them while it is written. Just before such code may run, every array and object on the
+// chain takes a reference of its own.
 #include "writer.h"
 
 #include <charconv>
@@ -13,6 +18,7 @@
 
 #include "container.h"
 #include "core/activation.h"
+#include "core/borrowed.h"
 #include "core/class_shortcuts.h"
 #include "core/dates.h"
 #include "core/error.h"
@@ -24,10 +30,26 @@ namespace jsonkit {
 
 namespace writer {
 
+// An array or object being written: its identity, where its value was found (valid until caller
+// code runs), and from then on a reference of its own.
+struct Link {
+  const void* identity;
+  const core::Value* source;
+  core::Value held;
+};
+
 struct Context {
-  std::vector<const void*> chain;  // identities of the arrays and objects being written
+  std::vector<Link> chain;    // the arrays and objects being written, outermost first
+  std::size_t heldCount = 0;  // links of the chain, from the outermost, holding their values
   bool cycleCut = false;
 };
+
+void holdChain(Context& ctx) {
+  for (std::size_t i = ctx.heldCount; i < ctx.chain.size(); ++i) {
+    ctx.chain[i].held = *ctx.chain[i].source;
+  }
+  ctx.heldCount = ctx.chain.size();
+}
 
 }  // namespace writer
 
@@ -50,11 +72,16 @@ class OutermostRun {
   WriteContext context_;
 };
 
-// Marks a container as being written for the life of the scope.
+// Marks an array or object as being written for the life of the scope.
 class ChainLink {
  public:
-  ChainLink(WriteContext& ctx, const void* identity) : ctx_(ctx) { ctx_.chain.push_back(identity); }
-  ~ChainLink() { ctx_.chain.pop_back(); }
+  ChainLink(WriteContext& ctx, const core::Value& v) : ctx_(ctx) {
+    ctx_.chain.push_back(writer::Link{v.identity(), &v, core::Value()});
+  }
+  ~ChainLink() {
+    ctx_.chain.pop_back();
+    if (ctx_.heldCount > ctx_.chain.size()) ctx_.heldCount = ctx_.chain.size();
+  }
   ChainLink(const ChainLink&) = delete;
   ChainLink& operator=(const ChainLink&) = delete;
 
@@ -65,13 +92,14 @@ class ChainLink {
 // Whether the container is already being written further up; records the cut if so.
 bool recurs(WriteContext& ctx, const core::Value& v) {
   const void* id = v.identity();
-  for (const void* e : ctx.chain) {
-    if (e == id) {
+  for (const writer::Link& e : ctx.chain) {
+    if (e.identity == id) {
       ctx.cycleCut = true;
       return true;
     }
   }
   if (ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) {
+    writer::holdChain(ctx);  // the caller's error handler runs inside raise
     core::raise(core::GenCode::Overflow, "Value nested too deeply to write as JSON",
                 "JSON_SERIALIZE", {core::Value(static_cast<std::int64_t>(kMaxWriteDepth))});
   }
@@ -112,9 +140,8 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
     out += "null";
     return;
   }
-  ChainLink link(ctx, v.identity());
-  const core::Array a = v.array();
-  const std::vector<core::Value>& items = a.items();
+  ChainLink link(ctx, v);
+  const std::vector<core::Value>& items = core::borrowItems(v);
   out.push_back('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -129,18 +156,19 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
     out += "null";
     return;
   }
-  ChainLink link(ctx, v.identity());
-  const core::Object o = v.object();
-  if (container::writesAsContainer(o)) {
-    container::appendJson(out, o, ctx);
+  ChainLink link(ctx, v);
+  const core::BorrowedObject o(v);
+  if (container::writesAsContainer(o.get())) {
+    container::appendJson(out, o.get(), ctx);
     return;
   }
   static const core::Symbol escapeSelf("json_escape_self");
-  if (!core::methodOwner(o, escapeSelf)) {
+  if (!core::methodOwner(o.get(), escapeSelf)) {
     out += "null";
     return;
   }
-  const core::Value text = o.send(escapeSelf);
+  writer::holdChain(ctx);
+  const core::Value text = o.get().send(escapeSelf);
   // The method's text goes in unchanged; a result that is no text has no JSON form.
   if (text.isString()) {
     out += text.str();
@@ -151,9 +179,7 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
 
 // The per-value step. Arrays and objects run as JSON_SERIALIZE and JSON_SERIALIZE_INTERNAL
 // activations, so that methods called from here see the writer in their call stack; scalars
-// call nothing and are written without them. v is often an element of an array or container
-// that a caller's json_escape_self may change: each step takes what it needs of v (its own
-// reference to an array or object) before any such method runs.
+// call nothing and are written without them.
 void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
   switch (v.kind()) {
     case core::Kind::String:

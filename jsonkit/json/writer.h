@@ -16,4 +16,9 @@ void append(std::string& out, const core::Value& v);
 // Appends the text of v as a nested call of the run that ctx belongs to.
 void appendNested(std::string& out, const core::Value& v, Context& ctx);
 
+// To be called before a caller's code may run during the run (an error handler among it): the
+// arrays and objects being written, which the writer reaches without references of its own,
+// take one each.
+void holdChain(Context& ctx);
+
 }  // namespace jsonkit::writer
