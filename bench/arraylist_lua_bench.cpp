@@ -1,9 +1,9 @@
 // ArrayList against Lua 5.4 tables: the cost of a method call (count) and of appending (add).
 // Both sides make kBatch calls per iteration, so the times per iteration compare directly.
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include "core/core.h"
+#include "lua_peer.h"
 #include "toolbelt/arraylist.h"
 
 namespace {
@@ -31,22 +31,8 @@ function add_batch(n)
 end
 )";
 
-struct Lua {
-  lua_State* L = luaL_newstate();
-  Lua() {
-    luaL_openlibs(L);
-    if (luaL_dostring(L, kLuaList) != LUA_OK) throw std::runtime_error(lua_tostring(L, -1));
-  }
-  ~Lua() { lua_close(L); }
-  void call(const char* fn, int n) {
-    lua_getglobal(L, fn);
-    lua_pushinteger(L, n);
-    lua_call(L, 1, 0);
-  }
-};
-
 void LuaCount(benchmark::State& state) {
-  Lua lua;
+  LuaPeer lua(kLuaList);
   for (auto _ : state) lua.call("count_batch", kBatch);
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
@@ -62,7 +48,7 @@ void ArrayListCount(benchmark::State& state) {
 }
 
 void LuaAdd(benchmark::State& state) {
-  Lua lua;
+  LuaPeer lua(kLuaList);
   for (auto _ : state) lua.call("add_batch", kBatch);
   state.SetItemsProcessed(state.iterations() * kBatch);
 }

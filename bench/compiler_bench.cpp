@@ -2,11 +2,9 @@
 // kBatch calls per iteration and sum the results, so the times per iteration compare directly.
 #include <benchmark/benchmark.h>
 
-#include <lua.hpp>
-#include <stdexcept>
-
 #include "core/compiler.h"
 #include "core/core.h"
+#include "lua_peer.h"
 
 namespace {
 
@@ -22,25 +20,8 @@ function call_batch(n)
 end
 )";
 
-struct Lua {
-  lua_State* L = luaL_newstate();
-  Lua() {
-    luaL_openlibs(L);
-    if (luaL_dostring(L, kLuaFunction) != LUA_OK) throw std::runtime_error(lua_tostring(L, -1));
-  }
-  ~Lua() { lua_close(L); }
-  lua_Integer call(const char* fn, int n) {
-    lua_getglobal(L, fn);
-    lua_pushinteger(L, n);
-    lua_call(L, 1, 1);
-    lua_Integer r = lua_tointeger(L, -1);
-    lua_pop(L, 1);
-    return r;
-  }
-};
-
 void LuaFunction(benchmark::State& state) {
-  Lua lua;
+  LuaPeer lua(kLuaFunction);
   for (auto _ : state) benchmark::DoNotOptimize(lua.call("call_batch", kBatch));
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
