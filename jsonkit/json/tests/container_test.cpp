@@ -131,6 +131,45 @@ TEST(JsonContainer, ProtectedMembersAreNotVisibleOutside) {
   EXPECT_THROW(c.get("m_json_hash"), core::ErrorException);
 }
 
+TEST(JsonContainer, SubclassesWriteThroughTheHookTheyRun) {
+  const Value keeps = core::defineClass("ContainerTestKeepsHook", [](core::ClassBuilder& c) {
+    c.superclass(jsonkit::JSON_CONTAINER());
+  });
+  const Value replaces = core::defineClass("ContainerTestOwnHook", [](core::ClassBuilder& c) {
+    c.superclass(jsonkit::JSON_CONTAINER());
+    c.method(
+        "json_escape_self", [](core::Object&, core::Args&) { return Value(R"({"own":true})"); },
+        core::Sync);
+  });
+  const Value a = core::newObject(keeps);
+  const Value b = core::newObject(replaces);
+  for (const Value& c : {a, b}) c.send("set_prop", "k", 1);
+  EXPECT_EQ(write(Value(Array{a, b})), R"([{"k":1},{"own":true}])");
+  // The class object answers no json_escape_self of its instances.
+  EXPECT_EQ(write(jsonkit::JSON_CONTAINER()), "null");
+}
+
+// Once a subclass was handed the list of pairs, the container works on that list in place.
+TEST(JsonContainer, SubclassesChangeThePairsInPlace) {
+  const Value sub = core::defineClass("ContainerTestPairs", [](core::ClassBuilder& c) {
+    c.superclass(jsonkit::JSON_CONTAINER());
+    c.method("pairs", [](core::Object& self, core::Args&) { return self.get("m_json_props"); });
+  });
+  const Value c = core::newObject(sub);
+  c.send("set_prop", "a", 1);
+  c.send("set_prop", "b", 2);
+  const Value pairs = c.send("pairs");
+  pairs.array().at(1).array().at(2) = 9;
+  c.send("set_prop", "c", 3);
+  EXPECT_EQ(pairs.array().size(), 3u);
+  EXPECT_EQ(write(c), R"({"a":9,"b":2,"c":3})");
+  EXPECT_EQ(c.send("get_prop", "A"), Value(9));
+  // A pair that is no longer a pair is a value-core failure, not a stray read.
+  pairs.array().at(2) = 5;
+  EXPECT_THROW(write(c), core::ErrorException);
+  EXPECT_THROW(c.send("get_prop", "b"), core::ErrorException);
+}
+
 TEST(JsonContainer, SubclassesSeeTheHashStringAndMayReplaceIt) {
   const Value sub = core::defineClass("ContainerTestSubclass", [](core::ClassBuilder& c) {
     c.superclass(jsonkit::JSON_CONTAINER());

@@ -95,6 +95,24 @@ TEST(JsonWriter, ObjectsWriteThroughTheirHook) {
   EXPECT_EQ(write(notText), "null");
 }
 
+// The arrays and containers around a caller's object may lose their last reference while its
+// hook runs: they are finished as they were, without touching freed memory.
+TEST(JsonWriter, AHookMayDropTheLastReferenceToWhatSurroundsIt) {
+  Array root;
+  const Value hook = selfWriting([&root](const Value&) {
+    root.items().clear();
+    return Value("\"hook\"");
+  });
+  {
+    const Value c = core::newObject(jsonkit::JSON_CONTAINER());
+    c.send("set_prop", "list", Array{hook, Array{1}});
+    c.send("set_prop", "after", 2);
+    root.add(c);
+  }
+  EXPECT_EQ(write(Value(root)), R"([{"list":["hook",[1]],"after":2}])");
+  EXPECT_TRUE(root.empty());
+}
+
 TEST(JsonWriter, CutsAnArrayThatContainsItself) {
   Array a{1};
   a.add(Value(a));
