@@ -7,19 +7,11 @@
 #include "app_buttons.h"
 #include "app_text.h"
 #include "core/app.h"
+#include "core/files.h"
 
 namespace core {
 
 namespace {
-
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 // One line, read a byte at a time so that nothing after it is taken from a shared input.
 // Nothing at the end of input.

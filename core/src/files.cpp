@@ -105,4 +105,13 @@ Value TEMPFILE(const Value& cDir, const Value& cExt) {
   return Value("");
 }
 
+void writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace core

@@ -5,20 +5,12 @@
 #include <cerrno>
 
 #include "core/app.h"
+#include "core/files.h"
 #include "views.h"
 
 namespace devicecheck {
 
 namespace {
-
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 bool isCloseKey(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
@@ -73,8 +65,8 @@ class TerminalView : public DialogView {
     if (keys_) return;
     // Registered before it is seen: whoever sees the window finds it active.
     registration_ = std::make_unique<core::WindowRegistration>(content_.title);
-    writeAll(outFd_, core::ansiToUtf8("\n== " + content_.title + " ==\n" + content_.text +
-                                      "\n[q] " + content_.closeLabel + "\n"));
+    core::writeAll(outFd_, core::ansiToUtf8("\n== " + content_.title + " ==\n" + content_.text +
+                                            "\n[q] " + content_.closeLabel + "\n"));
     keys_ = std::make_shared<TerminalKeys>(inFd_, content_.dialog);
     core::addEventSource(keys_);
   }

@@ -11,11 +11,7 @@ namespace {
 using core::Args;
 using core::Object;
 using core::Value;
-
-Value& data(Object& self) {
-  static const core::Symbol name("aData");
-  return self.ivar(name);
-}
+using directoryscan::data;
 
 Value& cursor(Object& self) {
   static const core::Symbol name("recno");

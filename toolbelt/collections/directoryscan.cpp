@@ -21,11 +21,6 @@ using core::Args;
 using core::Object;
 using core::Value;
 
-Value& data(Object& self) {
-  static const core::Symbol name("aData");
-  return self.ivar(name);
-}
-
 // The folders a directorySub on this thread has walked, so that a link leading back into the
 // tree cannot make the walk go round for ever: every real folder is walked once. The outermost
 // call owns the record; the nested calls it sends share it.

@@ -5,6 +5,12 @@
 
 namespace toolbelt::directoryscan {
 
+// The list member aData of an ooArrayService, shared by its methods and the scanning ones.
+inline core::Value& data(core::Object& self) {
+  static const core::Symbol name("aData");
+  return self.ivar(name);
+}
+
 // Appends the entries of DIRECTORY (cMask, cAttr) whose names no pattern of aExclude matches.
 core::Value directory(core::Object& self, core::Args& args);
 // Appends the path of every file below cPath, depth first, in listing order.

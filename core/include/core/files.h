@@ -30,4 +30,7 @@ CORE_API bool createExclusive(const std::string& path);
 // and with mode 0600, and returns its full name; "" when no file could be created there.
 CORE_API Value TEMPFILE(const Value& cDir = Value(), const Value& cExt = Value());
 
+// Writes all of text to the descriptor, again after interruptions; stops at the first error.
+CORE_API void writeAll(int fd, std::string_view text);
+
 }  // namespace core
