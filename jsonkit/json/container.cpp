@@ -40,7 +40,8 @@ void appendKey(std::string& out, const Value& key) {
   literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
 }
 
-// The container's text; appendValue (out, v) writes a property value.
+// The container's text; appendValue (out, v) writes a property value and tells whether a
+// caller's code ran meanwhile.
 template <class AppendValue>
 void appendBody(std::string& out, PropertyTable& table, AppendValue&& appendValue) {
   out.push_back('{');
@@ -50,10 +51,7 @@ void appendBody(std::string& out, PropertyTable& table, AppendValue&& appendValu
     if (i > 0) out.push_back(',');
     appendKey(out, table.key(i));
     out.push_back(':');
-    const Value& v = table.value(i);
-    const bool reachesCallerCode = v.isArray() || v.isObject();
-    appendValue(out, v);
-    if (reachesCallerCode) table.refresh();
+    if (appendValue(out, table.value(i))) table.refresh();
   }
   out.push_back('}');
 }
@@ -119,7 +117,10 @@ Value onUnserializePop(Object& self, Args&) {
 Value escapeSelf(Object& self, Args&) {
   std::string out;
   PropertyTable table(self);
-  appendBody(out, table, [](std::string& o, const Value& v) { writer::append(o, v); });
+  appendBody(out, table, [](std::string& o, const Value& v) {
+    writer::append(o, v);
+    return true;
+  });
   return Value(std::move(out));
 }
 
@@ -195,7 +196,7 @@ void appendJson(std::string& out, const Object& c, writer::Context& ctx) {
   // A list of pairs that a subclass changed may fail to write, running the caller's handler.
   if (!table.flat()) writer::holdChain(ctx);
   appendBody(out, table,
-             [&ctx](std::string& o, const Value& v) { writer::appendNested(o, v, ctx); });
+             [&ctx](std::string& o, const Value& v) { return writer::appendNested(o, v, ctx); });
 }
 
 void adoptCollected(const Object& c, std::span<Value> list,

@@ -23,6 +23,7 @@
 #include "core/dates.h"
 #include "core/error.h"
 #include "core/klass.h"
+#include "fixed_form.h"
 #include "jsonkit/json.h"
 #include "string_literal.h"
 
@@ -39,8 +40,9 @@ struct Link {
 };
 
 struct Context {
-  std::vector<Link> chain;    // the arrays and objects being written, outermost first
-  std::size_t heldCount = 0;  // links of the chain, from the outermost, holding their values
+  std::vector<Link> chain;       // the arrays and objects being written, outermost first
+  std::size_t heldCount = 0;     // links of the chain, from the outermost, holding their values
+  std::uint64_t callerRuns = 0;  // times a caller's code was about to run
   bool cycleCut = false;
 };
 
@@ -49,6 +51,7 @@ void holdChain(Context& ctx) {
     ctx.chain[i].held = *ctx.chain[i].source;
   }
   ctx.heldCount = ctx.chain.size();
+  ++ctx.callerRuns;
 }
 
 }  // namespace writer
@@ -118,9 +121,7 @@ void appendFloat(std::string& out, double d) {
     out += "null";
     return;
   }
-  char buf[400];  // the widest double in fixed notation has 309 integer digits
-  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
-  out.append(buf, r.ptr);
+  fixed::appendSixDecimals(out, d);
 }
 
 void appendDate(std::string& out, const core::Value& d) {
@@ -228,8 +229,10 @@ void append(std::string& out, const core::Value& v) {
   appendValue(out, v, *tlContext);
 }
 
-void appendNested(std::string& out, const core::Value& v, Context& ctx) {
+bool appendNested(std::string& out, const core::Value& v, Context& ctx) {
+  const std::uint64_t before = ctx.callerRuns;
   appendValue(out, v, ctx);
+  return ctx.callerRuns != before;
 }
 
 }  // namespace writer

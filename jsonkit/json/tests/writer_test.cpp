@@ -68,14 +68,37 @@ TEST(JsonWriter, WritesEachKindOfScalar) {
 }
 
 TEST(JsonWriter, FloatingValuesMatchPrintfFixedForm) {
+  const auto printfForm = [](double d) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%f", d);
+    return std::string(text);
+  };
+  // Exact halves of a millionth (k/128) round to even; the others sit at the edges of ranges.
+  const double edges[] = {0.0078125,
+                          0.0234375,
+                          -0.0078125,
+                          1048576.0078125,
+                          0.9999995,
+                          999999.9999995,
+                          -0.0,
+                          -1e-9,
+                          4.9406564584124654e-324,
+                          -2.2250738585072014e-308,
+                          8796093022207.9921875,
+                          8796093022208.0,
+                          -8796093022208.5,
+                          1e300};
+  for (const double d : edges) EXPECT_EQ(write(Value(d)), printfForm(d)) << d;
+
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-12, 30);
+  std::uniform_int_distribution<std::int64_t> sevenths(-(std::int64_t{1} << 50), 1 << 30);
   for (int i = 0; i < 2000; ++i) {
     const double d = std::ldexp(mantissa(rng), exponent(rng) * 3);
-    char expected[512];
-    std::snprintf(expected, sizeof expected, "%f", d);
-    ASSERT_EQ(write(Value(d)), expected) << d;
+    ASSERT_EQ(write(Value(d)), printfForm(d)) << d;
+    const double half = std::ldexp(static_cast<double>(sevenths(rng)), -7);  // odd ones are ties
+    ASSERT_EQ(write(Value(half)), printfForm(half)) << half;
   }
 }
 

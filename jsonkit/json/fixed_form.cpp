@@ -1,0 +1,62 @@
+// Values below 2^43 in magnitude, which most documents hold, are scaled by 10^6 in 128-bit integer
+// arithmetic: exact, and far cheaper than a general conversion. Larger ones go to std::to_chars.
+#include "fixed_form.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+
+namespace jsonkit::fixed {
+
+namespace {
+
+constexpr int kExponentBias = 1075;    // value = mantissa * 2^(biased exponent - 1075)
+constexpr int kFastLimit = 1023 + 43;  // biased exponent of 2^43: 2^43 * 10^6 fits in 63 bits
+constexpr std::uint64_t kMillion = 1000000;
+
+void appendGeneral(std::string& out, double d) {
+  char buf[400];  // the widest double in fixed notation has 309 integer digits
+  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
+  out.append(buf, r.ptr);
+}
+
+// mantissa * 2^-shift * 10^6 rounded to a whole number, half to even.
+std::uint64_t scaledMillionths(std::uint64_t mantissa, int shift) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * kMillion;
+  if (shift >= 128) return 0;  // below 2^-75: less than half a millionth
+  const auto whole = static_cast<std::uint64_t>(product >> shift);
+  const unsigned __int128 rest = product - (static_cast<unsigned __int128>(whole) << shift);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  const bool up = rest > half || (rest == half && (whole & 1) != 0);
+  return whole + (up ? 1 : 0);
+}
+
+}  // namespace
+
+void appendSixDecimals(std::string& out, double d) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased >= kFastLimit) {
+    appendGeneral(out, d);
+    return;
+  }
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  // Subnormal values have no hidden bit and the exponent of the smallest normal one.
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = kExponentBias - (biased == 0 ? 1 : biased);  // at least 1075 - 1065 = 10
+  const std::uint64_t millionths = scaledMillionths(mantissa, shift);
+
+  char buf[32];
+  char* p = buf;
+  if (bits >> 63) *p++ = '-';  // also for -0.0 and for values that round to zero
+  p = std::to_chars(p, buf + sizeof buf, millionths / kMillion).ptr;
+  *p++ = '.';
+  std::uint64_t decimals = millionths % kMillion;
+  for (int i = 5; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  out.append(buf, p + 6);
+}
+
+}  // namespace jsonkit::fixed
