@@ -38,9 +38,12 @@ TEST(JsonConcurrency, TwoThreadsWriteTheSameContainersAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
+// The container that gains properties is written nested in another one, under its own lock.
 TEST(JsonConcurrency, WritingWhileAnotherThreadSetsProperties) {
   const Value c = newContainer();
   c.send("set_prop", "k0", 0);
+  const Value outer = newContainer();
+  outer.send("set_prop", "inner", c);
   constexpr int kKeys = 3000;
   std::atomic<bool> done{false};
   std::thread setter([&] {
@@ -50,7 +53,8 @@ TEST(JsonConcurrency, WritingWhileAnotherThreadSetsProperties) {
   int bad = 0;
   while (!done) {
     // Every text is a whole object: read back, its keys run k0, k1, ... without gaps.
-    const Value back = jsonkit::JSON_UNSERIALIZE(jsonkit::JSON_SERIALIZE(c));
+    const Value back =
+        jsonkit::JSON_UNSERIALIZE(jsonkit::JSON_SERIALIZE(outer)).send("get_prop", "inner");
     Value hash;
     const Value pairs = back.send("_toarray", core::ref(hash));
     for (std::size_t i = 1; i <= pairs.array().size(); ++i) {
