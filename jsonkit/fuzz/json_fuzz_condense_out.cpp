@@ -1,13 +1,14 @@
-// libFuzzer target: arbitrary bytes through jsonkit's condense_out.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+// libFuzzer target: any bytes are condensed without a crash or a leak; written JSON, which has no
+// layout, condenses to itself.
+#include <cstdlib>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include "written_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const core::Value text(std::string_view(reinterpret_cast<const char*>(data), size));
-  jsonkit::JSON_CONDENSE_OUT(text);
+  const core::Value input = jsonkit::fuzz::inputText(data, size);
+  jsonkit::JSON_CONDENSE_OUT(input);
+  const std::optional<std::string> text = jsonkit::fuzz::writtenText(input);
+  if (!text) return 0;
+  if (jsonkit::JSON_CONDENSE_OUT(core::Value(*text)).string() != *text) std::abort();
   return 0;
 }

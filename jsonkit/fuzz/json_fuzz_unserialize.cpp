@@ -1,19 +1,15 @@
-// libFuzzer target: arbitrary bytes through jsonkit's unserialize.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
+// libFuzzer target: any bytes are read without a crash, a leak or an error escaping; what was
+// read, once written, reads back to a value that is written to the same text.
+#include <cstdlib>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include "written_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const core::Value text(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::optional<std::string> text =
+      jsonkit::fuzz::writtenText(jsonkit::fuzz::inputText(data, size));
+  if (!text) return 0;
   core::Value lError;
-  const core::Value v = jsonkit::JSON_UNSERIALIZE(text, &lError);
-  // What was read can be written (or is too deep, which raises).
-  try {
-    jsonkit::JSON_SERIALIZE(v);
-  } catch (const core::ErrorException&) {
-  }
+  const core::Value again = jsonkit::JSON_UNSERIALIZE(core::Value(*text), &lError);
+  if (lError.isTrue() || jsonkit::JSON_SERIALIZE(again).string() != *text) std::abort();
   return 0;
 }

@@ -197,7 +197,7 @@ Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
   bool failed = false;
   {
     Assembly assembly(root);
-    core::ErrorBlockScope silent(Value(core::silentBreakingHandler()));
+    core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
     core::guarded(
         [&] {
           while (cursor.next(span)) assembly.take(tokens::textOf(text, span));
