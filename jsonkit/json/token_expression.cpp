@@ -3,6 +3,7 @@
 
 #include <pcre2.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -87,8 +88,39 @@ Cursor::Matcher& Cursor::threadMatcher() {
 
 Cursor::Cursor(std::string_view text) : text_(text), matcher_(threadMatcher()) {}
 
+namespace {
+
+// The bytes that can begin a match: the first letters of false, true and null in either case,
+// the four brackets, the minus and the digits of a number, the quotation mark of a string.
+constexpr std::array<bool, 256> makeTokenStarts() {
+  std::array<bool, 256> starts{};
+  for (const char c : std::string_view("fFtTnN{}[]-0123456789\"")) {
+    starts[static_cast<unsigned char>(c)] = true;
+  }
+  return starts;
+}
+constexpr std::array<bool, 256> kTokenStarts = makeTokenStarts();
+
+bool isBracket(char c) {
+  return c == '{' || c == '}' || c == '[' || c == ']';
+}
+
+}  // namespace
+
+// No match begins before the first byte that can begin one, and a bracket there is the match
+// (the expression's alternative of the four brackets), so brackets are taken without running
+// the expression; it finds every other token, from that byte on.
 bool Cursor::next(Span& token) {
-  if (start_ >= text_.size() || failure_ != 0) return false;
+  if (failure_ != 0) return false;
+  while (start_ < text_.size() && !kTokenStarts[static_cast<unsigned char>(text_[start_])]) {
+    ++start_;
+  }
+  if (start_ >= text_.size()) return false;
+  if (isBracket(text_[start_])) {
+    token = Span{start_, 1};
+    ++start_;
+    return true;
+  }
   const int rc = matcher_.match(text_, start_);
   if (rc < 0) {
     if (rc != PCRE2_ERROR_NOMATCH) failure_ = rc;

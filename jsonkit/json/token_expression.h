@@ -17,7 +17,8 @@ struct Span {
   std::size_t length;
 };
 
-// The matches one after the other, scanning from the start, without overlap.
+// The matches one after the other, scanning from the start, without overlap: exactly those of
+// the expression, which runs for every token but the single brackets.
 class Cursor {
  public:
   explicit Cursor(std::string_view text);
