@@ -4,6 +4,9 @@
 #include <pcre2.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -105,6 +108,29 @@ bool isBracket(char c) {
   return c == '{' || c == '}' || c == '[' || c == ']';
 }
 
+// The first byte from at on that can begin a match. Indented documents are mostly blanks, so
+// runs of blanks are passed eight at a time.
+std::size_t tokenStart(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  while (at < text.size()) {
+    if (at + 8 <= text.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, 8);
+      const std::uint64_t others = word ^ kBlanks;  // nonzero bytes: not a blank
+      if (others == 0) {
+        at += 8;
+        continue;
+      }
+      const int bits = std::endian::native == std::endian::little ? std::countr_zero(others)
+                                                                  : std::countl_zero(others);
+      at += static_cast<std::size_t>(bits / 8);
+    }
+    if (kTokenStarts[static_cast<unsigned char>(text[at])]) return at;
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 // No match begins before the first byte that can begin one, and a bracket there is the match
@@ -112,9 +138,7 @@ bool isBracket(char c) {
 // the expression; it finds every other token, from that byte on.
 bool Cursor::next(Span& token) {
   if (failure_ != 0) return false;
-  while (start_ < text_.size() && !kTokenStarts[static_cast<unsigned char>(text_[start_])]) {
-    ++start_;
-  }
+  start_ = tokenStart(text_, start_);
   if (start_ >= text_.size()) return false;
   if (isBracket(text_[start_])) {
     token = Span{start_, 1};

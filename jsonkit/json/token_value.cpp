@@ -49,11 +49,9 @@ core::Value valueOf(std::string_view token, Code code) {
 core::Value parseNumber(std::string_view token) {
   const char* first = token.data();
   const char* last = token.data() + token.size();
-  if (token.find_first_of(".eE") == std::string_view::npos) {
-    std::int64_t n = 0;
-    const auto r = std::from_chars(first, last, n);
-    if (r.ec == std::errc() && r.ptr == last) return core::Value(n);
-  }
+  std::int64_t n = 0;
+  const auto whole = std::from_chars(first, last, n);  // stops at a point or an exponent
+  if (whole.ec == std::errc() && whole.ptr == last) return core::Value(n);
   double d = 0;
   const auto r = std::from_chars(first, last, d);
   if (r.ec == std::errc() && r.ptr == last) return core::Value(d);

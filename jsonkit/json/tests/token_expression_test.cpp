@@ -46,6 +46,7 @@ Matches cursorMatches(std::string_view text) {
 }
 
 TEST(JsonTokenExpression, CursorGivesTheMatchesOfTheExpression) {
+  const std::string run(17, ' ');
   const std::string cases[] = {"",
                                "  \r\n ",
                                "{}",
@@ -71,18 +72,26 @@ TEST(JsonTokenExpression, CursorGivesTheMatchesOfTheExpression) {
                                "\"\t\"[",
                                "\xe9[\xff]",
                                "\"\\u00e9\\x\"]",
-                               "{\"k\":[true,false,null]}"};
+                               "{\"k\":[true,false,null]}",
+                               run + "null" + run + "," + run + "]"};
   for (const std::string& text : cases) {
     EXPECT_EQ(cursorMatches(text), expressionMatches(text)) << text;
   }
 
-  const std::string alphabet = "{}[]{}[]-+.0123456789eE\"\\/ftnrulsaFTNRULSAxu _,:\t\n\x01\x80";
+  // Texts pieced together at random, with blank runs of any length between the pieces.
+  const std::string pieces[] = {"{",  "}", "[",  "]",  "-",    "7",    "0.5",  "e+", "\"",
+                                "\\", "/", "u",  "tR", "ue",   "NULL", "fals", "x",  "_",
+                                ",",  ":", "\t", "\n", "\x01", "\x80", "\xff"};
   std::mt19937 rng(11);
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> count(0, 12);
+  std::uniform_int_distribution<int> blanks(0, 19);
   for (int i = 0; i < 5000; ++i) {
     std::string text;
-    for (int n = length(rng); n > 0; --n) text.push_back(alphabet[pick(rng)]);
+    for (int n = count(rng); n > 0; --n) {
+      text += pieces[piece(rng)];
+      if (n % 2 == 0) text.append(static_cast<std::size_t>(blanks(rng)), ' ');
+    }
     ASSERT_EQ(cursorMatches(text), expressionMatches(text)) << text;
   }
 }
