@@ -4,9 +4,9 @@
 // attached to its parent when it is closed; objects collect their keys and values in order and
 // pair them up at their closing brace. A closing brace that finds no object fails, which the
 // silent breaking handler turns into lError; the value assembled so far is returned.
+#include <functional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "container.h"
@@ -39,6 +39,52 @@ struct Key {
   std::uint32_t hash;
 };
 
+// Documents repeat their keys in every object; one string per distinct key token is enough.
+// An open-addressing table, by the token's text in the document.
+class SharedKeys {
+ public:
+  const Key& of(std::string_view token) {
+    const std::size_t hash = std::hash<std::string_view>{}(token);
+    std::size_t i = hash & (slots_.size() - 1);
+    while (slots_[i].token.data()) {
+      if (slots_[i].token == token) return slots_[i].key;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    if (2 * (used_ + 1) > slots_.size()) {
+      grow();
+      return of(token);
+    }
+    ++used_;
+    Slot& slot = slots_[i];
+    slot.token = token;
+    slot.hash = hash;
+    slot.key.text = tokens::valueOf(token, tokens::String);
+    slot.key.hash = keyHash(slot.key.text.str());
+    return slot.key;
+  }
+
+ private:
+  struct Slot {
+    std::string_view token;  // a null data pointer marks a free slot
+    std::size_t hash = 0;
+    Key key;
+  };
+
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (Slot& s : old) {
+      if (!s.token.data()) continue;
+      std::size_t i = s.hash & (slots_.size() - 1);
+      while (slots_[i].token.data()) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = std::move(s);
+    }
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(16);
+  std::size_t used_ = 0;
+};
+
 class Assembly {
  public:
   explicit Assembly(Value root) { open(std::move(root)); }
@@ -60,7 +106,7 @@ class Assembly {
         return;
       case tokens::String:
         if (atKey()) {
-          const Key& key = sharedKey(token);
+          const Key& key = keys_.of(token);
           receive(key.text, key.hash);
           return;
         }
@@ -153,21 +199,11 @@ class Assembly {
     putProp(std::move(container));
   }
 
-  // Documents repeat their keys in every object; one string per distinct key is enough.
-  const Key& sharedKey(std::string_view token) {
-    const auto [it, added] = keys_.try_emplace(token);
-    if (added) {
-      it->second.text = tokens::valueOf(token, tokens::String);
-      it->second.hash = keyHash(it->second.text.str());
-    }
-    return it->second;
-  }
-
   std::vector<Open> open_;
   std::vector<Value> received_;
   std::vector<std::uint32_t>
       keyHashes_;  // beside received_: the hash of each value in key position
-  std::unordered_map<std::string_view, Key> keys_;  // by the key's token in the text
+  SharedKeys keys_;
 };
 
 void setFlag(Value* flag, bool state) {
