@@ -3,12 +3,12 @@
 
 #include <mutex>
 
+#include "container_text.h"
 #include "core/activation.h"
 #include "core/arrays.h"
 #include "core/class_shortcuts.h"
 #include "jsonkit/json.h"
 #include "property_table.h"
-#include "string_literal.h"
 #include "writer.h"
 
 namespace jsonkit {
@@ -34,26 +34,6 @@ template <class SetProp>
 void pairUp(const std::vector<Value>& list, SetProp&& setProp) {
   const std::size_t n = list.size() & ~std::size_t{1};
   for (std::size_t i = 0; i < n; i += 2) setProp(keyText(list[i]), list[i + 1]);
-}
-
-void appendKey(std::string& out, const Value& key) {
-  literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
-}
-
-// The container's text; appendValue (out, v) writes a property value and tells whether a
-// caller's code ran meanwhile.
-template <class AppendValue>
-void appendBody(std::string& out, PropertyTable& table, AppendValue&& appendValue) {
-  out.push_back('{');
-  // By position, re-reading the size: a caller's json_escape_self, reached through an array or
-  // object value, may change this container.
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendKey(out, table.key(i));
-    out.push_back(':');
-    if (appendValue(out, table.value(i))) table.refresh();
-  }
-  out.push_back('}');
 }
 
 // An empty container: the property table makes its arrays with the first property.
@@ -117,7 +97,7 @@ Value onUnserializePop(Object& self, Args&) {
 Value escapeSelf(Object& self, Args&) {
   std::string out;
   PropertyTable table(self);
-  appendBody(out, table, [](std::string& o, const Value& v) {
+  container::appendText(out, table, [](std::string& o, const Value& v) {
     writer::append(o, v);
     return true;
   });
@@ -187,16 +167,6 @@ bool writesAsContainer(const Object& o) {
   const core::ClassRep& cls = classRep();
   if (&o.classRep() == &cls) return !o.isClassObject();
   return core::methodOwner(o, escapeSelfName) == &cls;
-}
-
-void appendJson(std::string& out, const Object& c, writer::Context& ctx) {
-  core::Activation act("JSON_Container:json_escape_self", &classRep());
-  std::lock_guard lock(c.syncLock());
-  PropertyTable table(c);
-  // A list of pairs that a subclass changed may fail to write, running the caller's handler.
-  if (!table.flat()) writer::holdChain(ctx);
-  appendBody(out, table,
-             [&ctx](std::string& o, const Value& v) { return writer::appendNested(o, v, ctx); });
 }
 
 void adoptCollected(const Object& c, std::span<Value> list,

@@ -8,7 +8,6 @@
 
 #include "core/klass.h"
 #include "core/value.h"
-#include "writer.h"
 
 namespace jsonkit::container {
 
@@ -21,10 +20,6 @@ core::Object make();
 // Whether the object writes itself with JSON_Container's own json_escape_self (its class or a
 // subclass that keeps the method), so the writer may append its text directly.
 bool writesAsContainer(const core::Object& o);
-
-// Appends what json_escape_self returns, under the container's lock; the property values are
-// written as nested calls of the writer's run ctx.
-void appendJson(std::string& out, const core::Object& c, writer::Context& ctx);
 
 // The reader's closing brace on a container that collected the keys and values in list: pairs
 // them up into properties as m_on_unserialize_pop does; keyHashes[i] is the hash of the key

@@ -14,9 +14,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "container.h"
+#include "container_text.h"
 #include "core/activation.h"
 #include "core/borrowed.h"
 #include "core/class_shortcuts.h"
@@ -29,7 +31,7 @@
 
 namespace jsonkit {
 
-namespace writer {
+namespace {
 
 // An array or object being written: its identity, where its value was found (valid until caller
 // code runs), and from then on a reference of its own.
@@ -39,26 +41,22 @@ struct Link {
   core::Value held;
 };
 
-struct Context {
+struct WriteContext {
   std::vector<Link> chain;       // the arrays and objects being written, outermost first
   std::size_t heldCount = 0;     // links of the chain, from the outermost, holding their values
   std::uint64_t callerRuns = 0;  // times a caller's code was about to run
   bool cycleCut = false;
 };
 
-void holdChain(Context& ctx) {
+// Before a caller's code may run (an error handler among it): the arrays and objects being
+// written take a reference each.
+void holdChain(WriteContext& ctx) {
   for (std::size_t i = ctx.heldCount; i < ctx.chain.size(); ++i) {
     ctx.chain[i].held = *ctx.chain[i].source;
   }
   ctx.heldCount = ctx.chain.size();
   ++ctx.callerRuns;
 }
-
-}  // namespace writer
-
-namespace {
-
-using WriteContext = writer::Context;
 
 thread_local WriteContext* tlContext = nullptr;
 
@@ -79,7 +77,7 @@ class OutermostRun {
 class ChainLink {
  public:
   ChainLink(WriteContext& ctx, const core::Value& v) : ctx_(ctx) {
-    ctx_.chain.push_back(writer::Link{v.identity(), &v, core::Value()});
+    ctx_.chain.push_back(Link{v.identity(), &v, core::Value()});
   }
   ~ChainLink() {
     ctx_.chain.pop_back();
@@ -95,14 +93,14 @@ class ChainLink {
 // Whether the container is already being written further up; records the cut if so.
 bool recurs(WriteContext& ctx, const core::Value& v) {
   const void* id = v.identity();
-  for (const writer::Link& e : ctx.chain) {
+  for (const Link& e : ctx.chain) {
     if (e.identity == id) {
       ctx.cycleCut = true;
       return true;
     }
   }
   if (ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) {
-    writer::holdChain(ctx);  // the caller's error handler runs inside raise
+    holdChain(ctx);  // the caller's error handler runs inside raise
     core::raise(core::GenCode::Overflow, "Value nested too deeply to write as JSON",
                 "JSON_SERIALIZE", {core::Value(static_cast<std::int64_t>(kMaxWriteDepth))});
   }
@@ -152,6 +150,20 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
   out.push_back(']');
 }
 
+// What JSON_Container's json_escape_self returns, under the container's lock.
+void appendContainer(std::string& out, const core::Object& c, WriteContext& ctx) {
+  core::Activation act("JSON_Container:json_escape_self", &container::classRep());
+  std::lock_guard lock(c.syncLock());
+  PropertyTable table(c);
+  // A list of pairs that a subclass changed may fail to write, running the caller's handler.
+  if (!table.flat()) holdChain(ctx);
+  container::appendText(out, table, [&ctx](std::string& o, const core::Value& v) {
+    const std::uint64_t before = ctx.callerRuns;
+    appendValue(o, v, ctx);
+    return ctx.callerRuns != before;
+  });
+}
+
 void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
   if (recurs(ctx, v)) {
     out += "null";
@@ -160,7 +172,7 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
   ChainLink link(ctx, v);
   const core::BorrowedObject o(v);
   if (container::writesAsContainer(o.get())) {
-    container::appendJson(out, o.get(), ctx);
+    appendContainer(out, o.get(), ctx);
     return;
   }
   static const core::Symbol escapeSelf("json_escape_self");
@@ -168,7 +180,7 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
     out += "null";
     return;
   }
-  writer::holdChain(ctx);
+  holdChain(ctx);
   const core::Value text = o.get().send(escapeSelf);
   // The method's text goes in unchanged; a result that is no text has no JSON form.
   if (text.isString()) {
@@ -227,12 +239,6 @@ void append(std::string& out, const core::Value& v) {
   }
   OutermostRun run;
   appendValue(out, v, *tlContext);
-}
-
-bool appendNested(std::string& out, const core::Value& v, Context& ctx) {
-  const std::uint64_t before = ctx.callerRuns;
-  appendValue(out, v, ctx);
-  return ctx.callerRuns != before;
 }
 
 }  // namespace writer

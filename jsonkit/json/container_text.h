@@ -1,0 +1,32 @@
+// The text of a JSON_Container's properties, as its json_escape_self gives it and as the writer
+// appends it directly for containers that keep that method.
+#pragma once
+
+#include <string>
+
+#include "property_table.h"
+#include "string_literal.h"
+
+namespace jsonkit::container {
+
+// Keys are escaped like strings, so a key holding a quotation mark still gives valid JSON.
+inline void appendKey(std::string& out, const core::Value& key) {
+  literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
+}
+
+// Appends the braces around the pairs; appendValue (out, v) writes a property value and tells
+// whether a caller's code ran meanwhile, which may have changed this container.
+template <class AppendValue>
+void appendText(std::string& out, PropertyTable& table, AppendValue&& appendValue) {
+  out.push_back('{');
+  // By position, re-reading the size.
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendKey(out, table.key(i));
+    out.push_back(':');
+    if (appendValue(out, table.value(i))) table.refresh();
+  }
+  out.push_back('}');
+}
+
+}  // namespace jsonkit::container
