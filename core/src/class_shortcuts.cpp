@@ -15,4 +15,13 @@ Object bareInstance(const ClassRep& cls) {
   return detail::Access::adoptObject(new detail::ObjectRep(&cls, false, cls.slotCount));
 }
 
+int slotIndex(const ClassRep& cls, const Symbol& member) noexcept {
+  const Member* m = cls.find(member);
+  return m && m->kind == Member::Kind::Slot ? static_cast<int>(m->slot) : -1;
+}
+
+Value& slotAt(const Object& instance, int index) noexcept {
+  return detail::Access::rep(instance)->slots[static_cast<std::size_t>(index)];
+}
+
 }  // namespace core

@@ -1,5 +1,7 @@
 #include "property_table.h"
 
+#include "container.h"
+#include "core/class_shortcuts.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/error.h"
@@ -15,6 +17,21 @@ const core::Symbol kFlatName("m_json_flat");
 const core::Symbol kPairsName("m_json_pairs");
 const core::Symbol kHashesName("m_json_hashes");
 const core::Symbol kIndexName("m_json_index");
+
+// The places of the hidden members in JSON_Container's own instances, found once. Instances of
+// subclasses, whose slots may lie elsewhere, look theirs up by name.
+struct Places {
+  int flat, pairs, hashes, index;
+};
+
+const Places& containerPlaces() {
+  static const Places places = [] {
+    const core::ClassRep& cls = container::classRep();
+    return Places{core::slotIndex(cls, kFlatName), core::slotIndex(cls, kPairsName),
+                  core::slotIndex(cls, kHashesName), core::slotIndex(cls, kIndexName)};
+  }();
+  return places;
+}
 
 core::Value hashValue(std::uint32_t hash) {
   return core::Value(static_cast<std::int64_t>(hash));
@@ -50,13 +67,17 @@ core::Value keyText(const core::Value& key) {
 
 PropertyTable::PropertyTable(const core::Object& container)
     : container_(container),
-      flat_{kFlatName},
-      pairs_{kPairsName},
-      hashes_{kHashesName},
-      index_{kIndexName} {}
+      flat_{kFlatName, containerPlaces().flat},
+      pairs_{kPairsName, containerPlaces().pairs},
+      hashes_{kHashesName, containerPlaces().hashes},
+      index_{kIndexName, containerPlaces().index} {}
 
 core::Value& PropertyTable::slot(Part& part) const {
-  if (!part.slot) part.slot = &container_.ivar(part.name);
+  if (!part.slot) {
+    part.slot = &container_.classRep() == &container::classRep()
+                    ? &core::slotAt(container_, part.place)
+                    : &container_.ivar(part.name);
+  }
   return *part.slot;
 }
 

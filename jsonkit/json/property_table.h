@@ -8,8 +8,9 @@
 // grows past a few dozen properties, an open-addressing index from hash to position is added, so
 // that finding a property costs the same for 10 and 100,000 keys.
 //
-// A table works on the container's slots in place. Its user runs as a method of JSON_Container
-// (the slots are not visible otherwise) and holds the container's SYNC lock. The table reaches
+// A table works on the container's slots in place. Its user holds the container's SYNC lock and,
+// for instances of subclasses, runs as a method of JSON_Container (their slots are found by name,
+// and are not visible otherwise). The table reaches
 // the elements of the arrays in the slots without taking references of its own; code that may
 // have changed the container meanwhile (a caller's json_escape_self run while a value is
 // written) is followed by refresh().
@@ -77,6 +78,7 @@ class PropertyTable {
   // needed, and the elements of the array it holds, valid while the slot holds that array.
   struct Part {
     const core::Symbol& name;
+    int place;  // in JSON_Container's own instances
     core::Value* slot = nullptr;
     const void* array = nullptr;
     std::vector<core::Value>* items = nullptr;

@@ -6,10 +6,11 @@
 // context is removed on every exit of the outermost call, also when a failure propagates, so a
 // failed run never turns the thread's later calls into nested ones.
 //
-// Arrays and objects are written through borrowed handles, without references of their own: only
-// a caller's code (a json_escape_self method, an error handler) could drop the last reference to
-// one of them while it is written. Just before such code may run, every array and object on the
-// chain takes a reference of its own.
+// Arrays and objects are written through borrowed handles, without references of their own, and
+// without activations on the call stack: only a caller's code (a json_escape_self method, an
+// error handler) could drop the last reference to one of them while it is written, or look at the
+// stack. Just before such code may run, every array and object on the chain takes a reference of
+// its own and the activations that write it are pushed, in order.
 #include "writer.h"
 
 #include <charconv>
@@ -33,30 +34,14 @@ namespace jsonkit {
 
 namespace {
 
-// An array or object being written: its identity, where its value was found (valid until caller
-// code runs), and from then on a reference of its own.
-struct Link {
-  const void* identity;
-  const core::Value* source;
-  core::Value held;
-};
+class ChainLink;
 
 struct WriteContext {
-  std::vector<Link> chain;       // the arrays and objects being written, outermost first
-  std::size_t heldCount = 0;     // links of the chain, from the outermost, holding their values
-  std::uint64_t callerRuns = 0;  // times a caller's code was about to run
+  std::vector<ChainLink*> chain;  // the arrays and objects being written, outermost first
+  std::size_t shownCount = 0;     // links of the chain, from the outermost, that are shown
+  std::uint64_t callerRuns = 0;   // times a caller's code was about to run
   bool cycleCut = false;
 };
-
-// Before a caller's code may run (an error handler among it): the arrays and objects being
-// written take a reference each.
-void holdChain(WriteContext& ctx) {
-  for (std::size_t i = ctx.heldCount; i < ctx.chain.size(); ++i) {
-    ctx.chain[i].held = *ctx.chain[i].source;
-  }
-  ctx.heldCount = ctx.chain.size();
-  ++ctx.callerRuns;
-}
 
 thread_local WriteContext* tlContext = nullptr;
 
@@ -73,34 +58,71 @@ class OutermostRun {
   WriteContext context_;
 };
 
-// Marks an array or object as being written for the life of the scope.
+// An array or object being written, for the life of the scope: on the chain for the cycle test,
+// reached through where its value was found. Once shown (before a caller's code may run) it
+// holds a reference of its own and stands on the call stack as the writer's activations that
+// write it: JSON_SERIALIZE, JSON_SERIALIZE_INTERNAL and, for a container, its json_escape_self.
+// Until then neither is needed, for nothing could drop the value or look at the stack.
 class ChainLink {
  public:
-  ChainLink(WriteContext& ctx, const core::Value& v) : ctx_(ctx) {
-    ctx_.chain.push_back(Link{v.identity(), &v, core::Value()});
+  ChainLink(WriteContext& ctx, const core::Value& v)
+      : ctx_(ctx), identity_(v.identity()), source_(&v) {
+    ctx_.chain.push_back(this);
   }
   ~ChainLink() {
+    while (shown_ > 0) frames_[--shown_].~Activation();
     ctx_.chain.pop_back();
-    if (ctx_.heldCount > ctx_.chain.size()) ctx_.heldCount = ctx_.chain.size();
+    if (ctx_.shownCount > ctx_.chain.size()) ctx_.shownCount = ctx_.chain.size();
   }
   ChainLink(const ChainLink&) = delete;
   ChainLink& operator=(const ChainLink&) = delete;
 
+  const void* identity() const noexcept { return identity_; }
+  // Before anything is shown: the value is written by JSON_Container's json_escape_self.
+  void writtenAsContainer() noexcept { frameCount_ = 3; }
+
+  void show() {
+    held_ = *source_;
+    static const std::string_view names[] = {"JSON_SERIALIZE", "JSON_SERIALIZE_INTERNAL",
+                                             "JSON_Container:json_escape_self"};
+    for (; shown_ < frameCount_; ++shown_) {
+      const core::ClassRep* cls = shown_ == 2 ? &container::classRep() : nullptr;
+      new (&frames_[shown_]) core::Activation(names[shown_], cls);
+    }
+  }
+
  private:
   WriteContext& ctx_;
+  const void* identity_;
+  const core::Value* source_;  // valid until a caller's code runs
+  core::Value held_;
+  int frameCount_ = 2;
+  int shown_ = 0;
+  union {
+    core::Activation frames_[3];
+  };
 };
+
+// Before a caller's code may run (an error handler among it): every link of the chain is shown.
+void showChain(WriteContext& ctx) {
+  for (std::size_t i = ctx.shownCount; i < ctx.chain.size(); ++i) ctx.chain[i]->show();
+  ctx.shownCount = ctx.chain.size();
+  ++ctx.callerRuns;
+}
 
 // Whether the container is already being written further up; records the cut if so.
 bool recurs(WriteContext& ctx, const core::Value& v) {
   const void* id = v.identity();
-  for (const Link& e : ctx.chain) {
-    if (e.identity == id) {
+  for (const ChainLink* e : ctx.chain) {
+    if (e->identity() == id) {
       ctx.cycleCut = true;
       return true;
     }
   }
   if (ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) {
-    holdChain(ctx);  // the caller's error handler runs inside raise
+    showChain(ctx);  // the caller's error handler runs inside raise
+    core::Activation outer("JSON_SERIALIZE");
+    core::Activation inner("JSON_SERIALIZE_INTERNAL");
     core::raise(core::GenCode::Overflow, "Value nested too deeply to write as JSON",
                 "JSON_SERIALIZE", {core::Value(static_cast<std::int64_t>(kMaxWriteDepth))});
   }
@@ -151,12 +173,14 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
 }
 
 // What JSON_Container's json_escape_self returns, under the container's lock.
-void appendContainer(std::string& out, const core::Object& c, WriteContext& ctx) {
-  core::Activation act("JSON_Container:json_escape_self", &container::classRep());
+void appendContainer(std::string& out, const core::Object& c, ChainLink& link, WriteContext& ctx) {
+  link.writtenAsContainer();
   std::lock_guard lock(c.syncLock());
+  // An instance of a subclass finds its members by name, as a method of JSON_Container.
+  if (&c.classRep() != &container::classRep()) showChain(ctx);
   PropertyTable table(c);
   // A list of pairs that a subclass changed may fail to write, running the caller's handler.
-  if (!table.flat()) holdChain(ctx);
+  if (!table.flat()) showChain(ctx);
   container::appendText(out, table, [&ctx](std::string& o, const core::Value& v) {
     const std::uint64_t before = ctx.callerRuns;
     appendValue(o, v, ctx);
@@ -172,7 +196,7 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
   ChainLink link(ctx, v);
   const core::BorrowedObject o(v);
   if (container::writesAsContainer(o.get())) {
-    appendContainer(out, o.get(), ctx);
+    appendContainer(out, o.get(), link, ctx);
     return;
   }
   static const core::Symbol escapeSelf("json_escape_self");
@@ -180,7 +204,7 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
     out += "null";
     return;
   }
-  holdChain(ctx);
+  showChain(ctx);
   const core::Value text = o.get().send(escapeSelf);
   // The method's text goes in unchanged; a result that is no text has no JSON form.
   if (text.isString()) {
@@ -190,9 +214,8 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
   }
 }
 
-// The per-value step. Arrays and objects run as JSON_SERIALIZE and JSON_SERIALIZE_INTERNAL
-// activations, so that methods called from here see the writer in their call stack; scalars
-// call nothing and are written without them.
+// The per-value step. Arrays and objects are written as links of the chain, which show the
+// writer's activations to the caller's code they reach.
 void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
   switch (v.kind()) {
     case core::Kind::String:
@@ -210,18 +233,12 @@ void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
     case core::Kind::Date:
       appendDate(out, v);
       return;
-    case core::Kind::Array: {
-      core::Activation outer("JSON_SERIALIZE");
-      core::Activation inner("JSON_SERIALIZE_INTERNAL");
+    case core::Kind::Array:
       appendArray(out, v, ctx);
       return;
-    }
-    case core::Kind::Object: {
-      core::Activation outer("JSON_SERIALIZE");
-      core::Activation inner("JSON_SERIALIZE_INTERNAL");
+    case core::Kind::Object:
       appendObject(out, v, ctx);
       return;
-    }
     default:
       out += "null";
       return;  // NIL, code blocks

@@ -1,6 +1,7 @@
 // Shortcuts into the class machinery for a library's hot paths: which class's method answers a
-// message, so that objects that would run the library's own method can take a direct path; and
-// instances of the library's own classes made without the send of new.
+// message, so that objects that would run the library's own method can take a direct path;
+// instances of the library's own classes made without the send of new; and the member variables
+// of its own classes reached by place, without the lookup and the visibility test of ivar.
 #pragma once
 
 #include "core/value.h"
@@ -16,5 +17,11 @@ CORE_API const ClassRep* methodOwner(const Object& obj, const Symbol& message) n
 // a library creating many objects of its own class whose init leaves the members NIL anyway.
 // (Object::classRep of the class object names the class.)
 CORE_API Object bareInstance(const ClassRep& cls);
+
+// The place of a member variable among the slots of the class's instances; -1 when the class has
+// no member variable of that name.
+CORE_API int slotIndex(const ClassRep& cls, const Symbol& member) noexcept;
+// The slot at that place of an instance of exactly that class.
+CORE_API Value& slotAt(const Object& instance, int index) noexcept;
 
 }  // namespace core

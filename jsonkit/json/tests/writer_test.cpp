@@ -222,19 +222,28 @@ TEST(JsonWriter, NestingPastTheLimitRaisesInsteadOfOverflowing) {
   }
 }
 
+// Each array and object around a hook shows its step, innermost first, also for values written
+// after others that showed none.
 TEST(JsonWriter, WriterActivationsAreOnTheStackOfHooks) {
-  std::vector<std::string> names;
-  const Value obj = selfWriting([&](const Value&) {
-    for (int n = 0; n < core::activationDepth(); ++n) names.push_back(core::PROCNAME(n));
+  std::vector<std::vector<std::string>> stacks;
+  const Value hook = selfWriting([&](const Value&) {
+    std::vector<std::string>& names = stacks.emplace_back();
+    for (int n = 0; n < core::activationDepth(); ++n) {
+      if (core::PROCNAME(n).starts_with("JSON_")) names.push_back(core::PROCNAME(n));
+    }
     return Value("1");
   });
-  write(Value(Array{obj}));
-  // Innermost first: the object's step, then the array's step around it.
-  const auto first = std::find(names.begin(), names.end(), "JSON_SERIALIZE_INTERNAL");
-  ASSERT_LE(first + 4, names.end());
-  EXPECT_THAT(std::vector<std::string>(first, first + 4),
-              testing::ElementsAre("JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE",
-                                   "JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE"));
+  const Value c = core::newObject(jsonkit::JSON_CONTAINER());
+  c.send("set_prop", "a", Array{2});
+  c.send("set_prop", "k", hook);
+  EXPECT_EQ(write(Value(Array{Array{1}, c, hook})), R"([[1],{"a":[2],"k":1},1])");
+  const std::vector<std::string> inContainer = {
+      "JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE", "JSON_Container:json_escape_self",
+      "JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE", "JSON_SERIALIZE_INTERNAL",
+      "JSON_SERIALIZE"};
+  const std::vector<std::string> inArray = {"JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE",
+                                            "JSON_SERIALIZE_INTERNAL", "JSON_SERIALIZE"};
+  EXPECT_THAT(stacks, testing::ElementsAre(inContainer, inArray));
 }
 
 TEST(JsonEscapeString, QuotesAndEscapes) {
