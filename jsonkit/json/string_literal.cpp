@@ -96,7 +96,6 @@ std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, std::str
 }  // namespace
 
 void appendQuoted(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
   out.push_back('"');
   std::size_t run = 0;  // start of the bytes not yet copied
   for (std::size_t i = 0; i < text.size(); ++i) {
