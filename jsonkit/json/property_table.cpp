@@ -67,6 +67,7 @@ core::Value keyText(const core::Value& key) {
 
 PropertyTable::PropertyTable(const core::Object& container)
     : container_(container),
+      ownClass_(&container.classRep() == &container::classRep()),
       flat_{kFlatName, containerPlaces().flat},
       pairs_{kPairsName, containerPlaces().pairs},
       hashes_{kHashesName, containerPlaces().hashes},
@@ -74,9 +75,7 @@ PropertyTable::PropertyTable(const core::Object& container)
 
 core::Value& PropertyTable::slot(Part& part) const {
   if (!part.slot) {
-    part.slot = &container_.classRep() == &container::classRep()
-                    ? &core::slotAt(container_, part.place)
-                    : &container_.ivar(part.name);
+    part.slot = ownClass_ ? &core::slotAt(container_, part.place) : &container_.ivar(part.name);
   }
   return *part.slot;
 }

@@ -9,11 +9,10 @@
 // that finding a property costs the same for 10 and 100,000 keys.
 //
 // A table works on the container's slots in place. Its user holds the container's SYNC lock and,
-// for instances of subclasses, runs as a method of JSON_Container (their slots are found by name,
-// and are not visible otherwise). The table reaches
-// the elements of the arrays in the slots without taking references of its own; code that may
-// have changed the container meanwhile (a caller's json_escape_self run while a value is
-// written) is followed by refresh().
+// for instances of subclasses, runs as a method of JSON_Container (see ownClass). The table
+// reaches the elements of the arrays in the slots without taking references of its own; code
+// that may have changed the container meanwhile (a caller's json_escape_self run while a value
+// is written) is followed by refresh().
 #pragma once
 
 #include <cstdint>
@@ -32,6 +31,10 @@ class PropertyTable {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   explicit PropertyTable(const core::Object& container);
+
+  // Whether the container is an instance of JSON_Container itself, whose members the table
+  // reaches by place; those of subclasses are looked up by name, as a method of JSON_Container.
+  bool ownClass() const { return ownClass_; }
 
   // Whether the properties are kept flat, as this library made them; otherwise a subclass was
   // handed the list of pairs and may have changed it in any way.
@@ -109,6 +112,7 @@ class PropertyTable {
   void rebuildIndex();
 
   const core::Object& container_;
+  const bool ownClass_;
   mutable Part flat_;    // key, value, hash, ... while the pairs were never asked for
   mutable Part pairs_;   // the pairs once asked for; else NIL
   mutable Part hashes_;  // with the pairs: their integral hashes, in the same order

@@ -176,11 +176,10 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
 void appendContainer(std::string& out, const core::Object& c, ChainLink& link, WriteContext& ctx) {
   link.writtenAsContainer();
   std::lock_guard lock(c.syncLock());
-  // An instance of a subclass finds its members by name, as a method of JSON_Container.
-  if (&c.classRep() != &container::classRep()) showChain(ctx);
   PropertyTable table(c);
-  // A list of pairs that a subclass changed may fail to write, running the caller's handler.
-  if (!table.flat()) showChain(ctx);
+  // An instance of a subclass finds its members as a method of JSON_Container; a list of pairs
+  // that a subclass changed may fail to write, running the caller's handler.
+  if (!table.ownClass() || !table.flat()) showChain(ctx);
   container::appendText(out, table, [&ctx](std::string& o, const core::Value& v) {
     const std::uint64_t before = ctx.callerRuns;
     appendValue(o, v, ctx);
