@@ -85,11 +85,10 @@ Value unserializeStep(Object& self, Args& a) {
 }
 
 Value onUnserializePop(Object& self, Args&) {
-  const Value info = collectedSlot(self);
+  Value info = collectedSlot(self);
   if (info.isNil() || info.array().empty()) return Value();
-  // A copy: a subclass's set_prop may add to the list while it is paired up.
-  const std::vector<Value> list = info.array().items();
-  pairUp(list, [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
+  pairUp(info.array().items(),
+         [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
   collectedSlot(self) = Value();
   return Value(self);
 }
