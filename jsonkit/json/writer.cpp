@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "container.h"
@@ -25,7 +26,6 @@
 #include "core/class_shortcuts.h"
 #include "core/dates.h"
 #include "core/error.h"
-#include "core/klass.h"
 #include "fixed_form.h"
 #include "jsonkit/json.h"
 #include "string_literal.h"
