@@ -4,8 +4,4 @@
 
 #define CORE_EXPORT __attribute__((visibility("default")))
 
-#ifdef CORE_BUILDING
 #define CORE_API CORE_EXPORT
-#else
-#define CORE_API CORE_EXPORT
-#endif

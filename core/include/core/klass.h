@@ -46,7 +46,7 @@ class CORE_API ClassBuilder {
   ClassBuilder& method(std::string_view name, MethodFn fn, unsigned flags = Plain,
                        Vis vis = Vis::Exported);
   ClassBuilder& classMethod(std::string_view name, MethodFn fn, Vis vis = Vis::Exported) {
-    return method(name, std::move(fn), flags(ClassMethod), vis);
+    return method(name, std::move(fn), ClassMethod, vis);
   }
   // A property backed by one method that tells a read (no argument) from a write (one).
   ClassBuilder& property(std::string_view name, MethodFn fn, bool assignable = true,
@@ -60,7 +60,6 @@ class CORE_API ClassBuilder {
   explicit ClassBuilder(ClassRep* cls) : cls_(cls) {}
 
  private:
-  static unsigned flags(unsigned f) { return f; }
   ClassRep* cls_;
 };
 
