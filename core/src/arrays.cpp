@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 #include "core/functions.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -7,7 +7,7 @@
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/error.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

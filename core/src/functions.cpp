@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "core/error.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -1,6 +1,6 @@
 // The array handle.
 #include "core/error.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -8,7 +8,7 @@
 
 #include "core/activation.h"
 #include "core/error.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/error.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -1,6 +1,6 @@
 #include "core/class_shortcuts.h"
 
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -2,7 +2,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

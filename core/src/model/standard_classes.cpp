@@ -2,7 +2,7 @@
 #include "core/klass.h"
 
 #include "core/text.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -1,6 +1,6 @@
 // Code blocks.
 #include "core/activation.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "core/borrowed.h"
 
 #include "core/error.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 

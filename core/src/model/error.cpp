@@ -2,7 +2,7 @@
 #include "core/error.h"
 
 #include "core/klass.h"
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core {
 
