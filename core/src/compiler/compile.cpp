@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "compiler_lexer.h"
-#include "compiler_parser.h"
+#include "compiler/lexer.h"
+#include "compiler/parser.h"
 #include "core/error.h"
 
 namespace core {

@@ -1,4 +1,4 @@
-#include "compiler_lexer.h"
+#include "compiler/lexer.h"
 
 #include <array>
 #include <charconv>

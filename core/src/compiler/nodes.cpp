@@ -1,8 +1,8 @@
-#include "compiler_nodes.h"
+#include "compiler/nodes.h"
 
 #include <limits>
 
-#include "compiler_ops.h"
+#include "compiler/ops.h"
 #include "core/error.h"
 
 namespace core::blockc {

@@ -1,13 +1,13 @@
 // Recursive descent over the block language. Precedence, loosest first: assignment (right to
 // left), .OR., .AND., .NOT., comparisons and $, + -, * / %, ** ^, unary + -, prefix ++ --, then
 // postfix [ ], :member, :message(), ++ --.
-#include "compiler_parser.h"
+#include "compiler/parser.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "compiler_lexer.h"
+#include "compiler/lexer.h"
 
 namespace core::blockc {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "compiler_nodes.h"
+#include "compiler/nodes.h"
 
 namespace core::blockc {
 
