@@ -20,8 +20,8 @@
 
 #include "core/convert.h"
 #include "core/settings.h"
-#include "decimal.h"
-#include "stdlib_support.h"
+#include "stdlib/argument_checks.h"
+#include "stdlib/decimal.h"
 
 namespace core {
 

@@ -14,11 +14,11 @@
 #include <array>
 #include <string>
 
-#include "byte_search.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/text.h"
-#include "stdlib_support.h"
+#include "stdlib/argument_checks.h"
+#include "stdlib/byte_search.h"
 
 namespace core {
 

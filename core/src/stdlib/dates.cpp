@@ -20,7 +20,7 @@
 #include "core/dates.h"
 #include "core/settings.h"
 #include "core/text.h"
-#include "stdlib_support.h"
+#include "stdlib/argument_checks.h"
 
 namespace core {
 

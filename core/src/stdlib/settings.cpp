@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "core/settings.h"
-#include "stdlib_support.h"
+#include "stdlib/argument_checks.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "stdlib/decimal.h"
 
 #include <charconv>
 #include <cmath>

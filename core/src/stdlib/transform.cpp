@@ -35,8 +35,8 @@
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/text.h"
-#include "decimal.h"
-#include "stdlib_support.h"
+#include "stdlib/argument_checks.h"
+#include "stdlib/decimal.h"
 
 namespace core {
 
