@@ -1,7 +1,7 @@
 // Windows-1252 to UTF-8: the family's texts are ANSI bytes, terminals and X11 names are UTF-8.
 #include <array>
 
-#include "app_text.h"
+#include "app/terminal_text.h"
 #include "core/app.h"
 
 namespace core {

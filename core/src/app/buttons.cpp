@@ -1,5 +1,5 @@
 // The buttons of the question box, with the answer codes of the Windows message box.
-#include "app_buttons.h"
+#include "app/buttons.h"
 
 #include <cctype>
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "app_buttons.h"
-#include "app_text.h"
+#include "app/buttons.h"
+#include "app/terminal_text.h"
 #include "core/app.h"
 #include "core/files.h"
 

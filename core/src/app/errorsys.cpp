@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app_text.h"
+#include "app/terminal_text.h"
 #include "core/activation.h"
 #include "core/app.h"
 #include "core/convert.h"

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app_buttons.h"
+#include "app/buttons.h"
 #endif
 
 namespace core {
