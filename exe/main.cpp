@@ -1,7 +1,7 @@
 // rigprobe: opens the device-check dialog, never twice at the same time.
-#include "app.h"
 #include "core/app.h"
 #include "devicecheck/devicecheck.h"
+#include "launcher.h"
 #include "zvwinapi/zvwinapi.h"
 
 int main() {

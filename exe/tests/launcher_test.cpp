@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app.h"
 #include "core/core.h"
 #include "desktop_testing.h"
+#include "launcher.h"
 
 using namespace core;
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "app.h"
+#include "launcher.h"
 
 #include "core/activation.h"
 #include "core/app.h"
