@@ -121,3 +121,23 @@ TEST(Value, DateArithmeticStaysInRange) {
   }
   EXPECT_THROW(Value::emptyDate() + Value(1), ErrorException);
 }
+
+// The public packing of C++ arguments behaves like the cells of a send: copies are the callee's
+// own, ref() cells are the caller's, and a position not supplied reads NIL and is assignable.
+TEST(Value, CallWithArgsPacksTheCellsOfOneCall) {
+  Value out = 1;
+  Value kept = "kept";
+  const Value seen = callWithArgs(
+      [](Args& a) {
+        const Value before = Array{a.count(), a.get(1), a.get(2), a.get(3)};
+        a[1] = "changed";
+        a[2] = 42;
+        a[3] = "spare";
+        return before;
+      },
+      kept, ref(out));
+  EXPECT_EQ(VAR2CHAR(seen).str(), "{2, \"kept\", 1, NIL}");
+  EXPECT_EQ(kept.str(), "kept");
+  EXPECT_EQ(out.toInt(), 42);
+  EXPECT_EQ(callWithArgs([](Args& a) { return Value(a.count()); }).toInt(), 0);
+}

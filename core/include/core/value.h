@@ -368,6 +368,21 @@ class CORE_API ArgList {
   std::unique_ptr<Args> args_;
 };
 
+// Calls fn(Args&) with C++ arguments as the cells of one call, as a send or a block evaluation
+// passes them: ref(v) is a by-reference argument, anything else becomes the callee's own cell.
+// The cells live on the stack for the call. The C++ front door of a function that takes a
+// variable argument list:
+//   Value JOIN(Args& args);
+//   template <class... A> Value JOIN(const Value& cSep, A&&... values) {
+//     return callWithArgs([](Args& a) { return JOIN(a); }, cSep, std::forward<A>(values)...);
+//   }
+template <class F, class... A>
+auto callWithArgs(F&& fn, A&&... args) {
+  detail::ArgPack<sizeof...(A)> pack(std::forward<A>(args)...);
+  Args a(pack.cells, static_cast<int>(sizeof...(A)));
+  return std::forward<F>(fn)(a);
+}
+
 // ---------------------------------------------------------------------------------------------
 // CodeBlock: a callable with positional parameters returning the value of its last expression.
 // C++ blocks are lambdas; capture the enclosing function's locals by reference to share them.

@@ -27,21 +27,18 @@ CORE_EXPORT core::Value STRINGLIST(core::Args& args);
 
 template <class... A>
 core::Value STRTRANVAR(const core::Value& cText, A&&... values) {
-  core::detail::ArgPack<sizeof...(A) + 1> pack(cText, std::forward<A>(values)...);
-  core::Args args(pack.cells, static_cast<int>(sizeof...(A) + 1));
-  return STRTRANVAR(args);
+  return core::callWithArgs([](core::Args& args) { return STRTRANVAR(args); }, cText,
+                            std::forward<A>(values)...);
 }
 template <class... A>
 core::Value STRTRANPOS(const core::Value& cText, A&&... values) {
-  core::detail::ArgPack<sizeof...(A) + 1> pack(cText, std::forward<A>(values)...);
-  core::Args args(pack.cells, static_cast<int>(sizeof...(A) + 1));
-  return STRTRANPOS(args);
+  return core::callWithArgs([](core::Args& args) { return STRTRANPOS(args); }, cText,
+                            std::forward<A>(values)...);
 }
 template <class... A>
 core::Value STRINGLIST(const core::Value& cSep, A&&... values) {
-  core::detail::ArgPack<sizeof...(A) + 1> pack(cSep, std::forward<A>(values)...);
-  core::Args args(pack.cells, static_cast<int>(sizeof...(A) + 1));
-  return STRINGLIST(args);
+  return core::callWithArgs([](core::Args& args) { return STRINGLIST(args); }, cSep,
+                            std::forward<A>(values)...);
 }
 
 // cText cut to at most nMax characters; ending in "..." when it was cut and nMax > 3.
