@@ -2,33 +2,33 @@
 // place (every holder sees the change), keep no state and take no lock.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // Moves the element at nPos to nPos + nOffset; the elements between shift towards the vacated
 // place and the length stays. Both positions are checked before anything changes: a position
 // outside the array raises the value core's bound error. Returns aArray.
-CORE_EXPORT core::Value AMOVE(const core::Value& aArray, const core::Value& nPos,
-                              const core::Value& nOffset);
+TOOLBELT_API core::Value AMOVE(const core::Value& aArray, const core::Value& nPos,
+                               const core::Value& nOffset);
 // As AMOVE with the absolute target nTo.
-CORE_EXPORT core::Value AMOVE2(const core::Value& aArray, const core::Value& nFrom,
-                               const core::Value& nTo);
+TOOLBELT_API core::Value AMOVE2(const core::Value& aArray, const core::Value& nFrom,
+                                const core::Value& nTo);
 // Exchanges two elements. Returns aArray.
-CORE_EXPORT core::Value ASWITCH(const core::Value& aArray, const core::Value& nPos1,
-                                const core::Value& nPos2);
+TOOLBELT_API core::Value ASWITCH(const core::Value& aArray, const core::Value& nPos1,
+                                 const core::Value& nPos2);
 // The first two elements of both arrays are pairwise exactly equal; the second pair is read only
 // when the first pair is equal.
-CORE_EXPORT bool A2COMPARE(const core::Value& aFirst, const core::Value& aSecond);
+TOOLBELT_API bool A2COMPARE(const core::Value& aFirst, const core::Value& aSecond);
 // Same length and equal elements. With lCaseSensitive false, strings of the outer arrays compare
 // without regard to case; nested arrays always compare case-sensitively. lCaseSensitive NIL is
 // true.
-CORE_EXPORT bool ACOMPARE(const core::Value& aFirst, const core::Value& aSecond,
-                          const core::Value& lCaseSensitive = core::Value());
+TOOLBELT_API bool ACOMPARE(const core::Value& aFirst, const core::Value& aSecond,
+                           const core::Value& lCaseSensitive = core::Value());
 // The string elements joined, cSep ("," when NIL) before each element once the text built so
 // far is not empty.
-CORE_EXPORT core::Value ARRAY2STRING(const core::Value& aArray,
-                                     const core::Value& cSep = core::Value());
+TOOLBELT_API core::Value ARRAY2STRING(const core::Value& aArray,
+                                      const core::Value& cSep = core::Value());
 
 }  // namespace toolbelt

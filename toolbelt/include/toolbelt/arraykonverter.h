@@ -13,12 +13,12 @@
 // contains itself cannot be written and raises an argument error.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class object of "ArrayKonverter".
-CORE_EXPORT core::Value ARRAYKONVERTER();
+TOOLBELT_API core::Value ARRAYKONVERTER();
 
 }  // namespace toolbelt

@@ -6,12 +6,12 @@
 //   core::Value pos = list.send("scan", "a");  // 1
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class object of "ArrayList".
-CORE_EXPORT core::Value ARRAYLIST();
+TOOLBELT_API core::Value ARRAYLIST();
 
 }  // namespace toolbelt

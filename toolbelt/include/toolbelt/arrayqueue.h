@@ -2,12 +2,12 @@
 // empty queue answers NIL. Derives from zvObj of the outside library ZVOBJ.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class function: returns the class object "ArrayQueue".
-CORE_EXPORT core::Value ARRAYQUEUE();
+TOOLBELT_API core::Value ARRAYQUEUE();
 
 }  // namespace toolbelt

@@ -3,16 +3,16 @@
 // directorySub runs under the object's lock.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class function: returns the class object "ooArrayService".
-CORE_EXPORT core::Value OOARRAYSERVICE();
+TOOLBELT_API core::Value OOARRAYSERVICE();
 
 // Whether cPath names a directory (symbolic links followed); false for anything that cannot be
 // queried.
-CORE_EXPORT bool ISDIRECTORY(const core::Value& cPath);
+TOOLBELT_API bool ISDIRECTORY(const core::Value& cPath);
 
 }  // namespace toolbelt

@@ -2,12 +2,12 @@
 // members are kept as pairs of a private TokenList, reached through the class model's fallback.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class function: returns the class object "DynamicObject".
-CORE_EXPORT core::Value DYNAMICOBJECT();
+TOOLBELT_API core::Value DYNAMICOBJECT();
 
 }  // namespace toolbelt

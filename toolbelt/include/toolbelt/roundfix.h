@@ -1,13 +1,13 @@
 // ROUNDFIX: rounding that drops superfluous decimals.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // nValue rounded to nDec places (as ROUND does) without trailing decimal zeros: integral when
 // nothing remains behind the point, ROUNDFIX(2.50, 2) is 2.5 and ROUNDFIX(2.0, 2) the integral 2.
-CORE_EXPORT core::Value ROUNDFIX(const core::Value& nValue, const core::Value& nDec);
+TOOLBELT_API core::Value ROUNDFIX(const core::Value& nValue, const core::Value& nDec);
 
 }  // namespace toolbelt

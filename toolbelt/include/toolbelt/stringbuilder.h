@@ -10,13 +10,13 @@
 // needs locking by its users.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class object of "StringBuilder". new(cText, nCapacity): the starting text ("" when NIL)
 // and the longest text toString returns (0 or NIL: no limit).
-CORE_EXPORT core::Value STRINGBUILDER();
+TOOLBELT_API core::Value STRINGBUILDER();
 
 }  // namespace toolbelt

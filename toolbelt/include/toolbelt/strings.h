@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
@@ -19,11 +19,11 @@ namespace toolbelt {
 // k + 1 (dates by the date format setting, logicals "Ja"/"Nein", anything else VAR2CHAR). The
 // longest placeholder wins (%12 is never read as %1 followed by "2"), and inserted texts are
 // taken as they are: a "%1" inside a value is not replaced again.
-CORE_EXPORT core::Value STRTRANVAR(core::Args& args);
+TOOLBELT_API core::Value STRTRANVAR(core::Args& args);
 // STRTRANPOS: as STRTRANVAR, with the values' texts not trimmed.
-CORE_EXPORT core::Value STRTRANPOS(core::Args& args);
+TOOLBELT_API core::Value STRTRANPOS(core::Args& args);
 // STRINGLIST: the non-empty texts of cells 2 .. PCOUNT joined by cSep (cell 1, ", " when NIL).
-CORE_EXPORT core::Value STRINGLIST(core::Args& args);
+TOOLBELT_API core::Value STRINGLIST(core::Args& args);
 
 template <class... A>
 core::Value STRTRANVAR(const core::Value& cText, A&&... values) {
@@ -42,20 +42,20 @@ core::Value STRINGLIST(const core::Value& cSep, A&&... values) {
 }
 
 // cText cut to at most nMax characters; ending in "..." when it was cut and nMax > 3.
-CORE_EXPORT core::Value STRINGMAX(const core::Value& cText, const core::Value& nMax);
+TOOLBELT_API core::Value STRINGMAX(const core::Value& cText, const core::Value& nMax);
 // The first nWidth characters (40 when NIL), trimmed, with each CR LF turned into one blank.
-CORE_EXPORT core::Value STRINGLINE(const core::Value& cText,
-                                   const core::Value& nWidth = core::Value());
+TOOLBELT_API core::Value STRINGLINE(const core::Value& cText,
+                                    const core::Value& nWidth = core::Value());
 // cText with the occurrences of cSearch, found without regard to case, replaced by cReplace
 // ("" when NIL): from occurrence nStart on (all when NIL or 0), at most nCount times (no limit
 // when NIL or 0). Runs in one pass over cText.
-CORE_EXPORT core::Value STRTRANAT(const core::Value& cText, const core::Value& cSearch,
-                                  const core::Value& cReplace = core::Value(),
-                                  const core::Value& nStart = core::Value(),
-                                  const core::Value& nCount = core::Value());
+TOOLBELT_API core::Value STRTRANAT(const core::Value& cText, const core::Value& cSearch,
+                                   const core::Value& cReplace = core::Value(),
+                                   const core::Value& nStart = core::Value(),
+                                   const core::Value& nCount = core::Value());
 // The tokens of cText separated by cDelim (";" when NIL), empty ones included, as a new array;
 // an empty array when cText is not a string. Token rules: core::tokenize with skip width 1.
-CORE_EXPORT core::Value STRSPLIT(const core::Value& cText,
-                                 const core::Value& cDelim = core::Value());
+TOOLBELT_API core::Value STRSPLIT(const core::Value& cText,
+                                  const core::Value& cDelim = core::Value());
 
 }  // namespace toolbelt

@@ -13,14 +13,14 @@
 // Paths keep their letter case.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class object of "zvTemp".
-CORE_EXPORT core::Value ZVTEMP();
+TOOLBELT_API core::Value ZVTEMP();
 // The absolute working directory of the process.
-CORE_EXPORT core::Value CURPATHTEMP();
+TOOLBELT_API core::Value CURPATHTEMP();
 
 }  // namespace toolbelt

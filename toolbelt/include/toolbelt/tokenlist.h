@@ -3,12 +3,12 @@
 // the object's lock.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "toolbelt/api.h"
 
 namespace toolbelt {
 
 // The class function: returns the class object "TokenList".
-CORE_EXPORT core::Value TOKENLIST();
+TOOLBELT_API core::Value TOKENLIST();
 
 }  // namespace toolbelt

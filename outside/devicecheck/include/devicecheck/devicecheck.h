@@ -10,18 +10,18 @@
 
 #include <cstdint>
 
-#include "core/api.h"
 #include "core/value.h"
+#include "devicecheck/api.h"
 
 namespace devicecheck {
 
 // A button was pressed; addressed to the button.
 inline constexpr std::int64_t EVENT_ACTIVATE = 0x100010;
 
-CORE_EXPORT core::Value ZVDEVICECHECKDIALOG();
+DEVICECHECK_API core::Value ZVDEVICECHECKDIALOG();
 
 // Where the terminal stand-in reads its keys and writes its window: standard input and
 // output unless changed. Dialogs created afterwards use the new descriptors.
-CORE_EXPORT void useTerminal(int inFd, int outFd);
+DEVICECHECK_API void useTerminal(int inFd, int outFd);
 
 }  // namespace devicecheck

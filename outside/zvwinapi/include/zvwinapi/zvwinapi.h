@@ -1,8 +1,8 @@
 // The outside library ZVWINAPI: access to the windows of the user's desktop.
 #pragma once
 
-#include "core/api.h"
 #include "core/value.h"
+#include "zvwinapi/api.h"
 
 namespace zvwinapi {
 
@@ -10,6 +10,6 @@ namespace zvwinapi {
 // a window with exactly this title is shown on the user's desktop, that is a window of the X
 // display named by DISPLAY that is mapped or iconified, or a shown stand-in window of the
 // terminal desktop (core::WindowRegistration). Anything but a string is no title: false.
-CORE_EXPORT core::Value WINAPI();
+ZVWINAPI_API core::Value WINAPI();
 
 }  // namespace zvwinapi
