@@ -12,6 +12,8 @@ set(DOXYGEN_PROJECT_NAME "rigprobe family")
 set(DOXYGEN_PROJECT_BRIEF "C++ API of the value core, toolbelt, jsonkit and procrun")
 set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/docs)
 set(DOXYGEN_FILE_PATTERNS *.h)
+# The export macros of api.h mean nothing to a reader (see PREDEFINED).
+set(DOXYGEN_EXCLUDE_PATTERNS */api.h)
 set(DOXYGEN_RECURSIVE YES)
 # Paths as a user includes them: "core/value.h".
 set(DOXYGEN_FULL_PATH_NAMES YES)
@@ -37,6 +39,5 @@ set(DOXYGEN_EXCLUDE_SYMBOLS detail "*::detail")
 set(DOXYGEN_ENABLE_PREPROCESSING YES)
 set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
-# The export macros mean nothing to a reader.
 set(DOXYGEN_PREDEFINED CORE_EXPORT= CORE_API= JSONKIT_API=)
 doxygen_add_docs(docs ${family_header_dirs} COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs")

@@ -23,11 +23,18 @@ def is_code(line):
     return bool(s) and not s.startswith(("//", "#", "}"))
 
 
+def escape(text):
+    """Comment text as doxygen shows it: backslashes, @ and angle brackets are the text's own."""
+    for ch in "\\@<>&":
+        text = text.replace(ch, "\\" + ch)
+    return text
+
+
 def block(out, lines, i, j, command):
     """Lines i .. j-1 as one /** */ comment that ends in a doxygen command."""
     indent = COMMENT.match(lines[i]).group(1)
     for k in range(i, j):
-        text = COMMENT.match(lines[k]).group(2)
+        text = escape(COMMENT.match(lines[k]).group(2))
         out[k] = indent + ("/** " if k == i else " *  ") + text
     out[j - 1] += " " + command + "*/"
 
@@ -37,7 +44,8 @@ def run_end(lines, j):
     them, when they are more than one; None otherwise. The comment then describes them all."""
     depth, count, last = 0, 0, None
     k = j
-    while k < len(lines) and is_code(lines[k]) and not ACCESS.match(lines[k]):
+    while k < len(lines) and not ACCESS.match(lines[k]) and (
+            is_code(lines[k]) or (depth > 0 and lines[k].strip().startswith("}"))):
         code = lines[k].split("//", 1)[0]
         depth += code.count("{") - code.count("}")
         if depth == 0 and code.rstrip().endswith((";", "}")):
@@ -64,11 +72,11 @@ def main(path):
             while j < len(lines) and COMMENT.match(lines[j]) and not RULER.match(lines[j]):
                 j += 1
             if not header_done and i == 0:
-                block(out, lines, i, j, "@file ")
+                block(out, lines, i, j, "@file " + path + " ")
             elif j < len(lines) and is_code(lines[j]):
                 for k in range(i, j):
                     mk = COMMENT.match(lines[k])
-                    out[k] = mk.group(1) + "/// " + mk.group(2)
+                    out[k] = mk.group(1) + "/// " + escape(mk.group(2))
                 end = run_end(lines, j)
                 if end is not None:
                     block(out, lines, i, j, "@{ ")
@@ -81,7 +89,7 @@ def main(path):
         t = TRAILING.match(line)
         if (t and not in_body and not line.strip().startswith("}")
                 and not t.group(3).startswith("NOLINT")):
-            out[i] = t.group(1) + t.group(2) + "///< " + t.group(3)
+            out[i] = t.group(1) + t.group(2) + "///< " + escape(t.group(3))
         for ch in code:
             if ch == "{":
                 stack.append("scope" if SCOPE.search(code) else "body")
