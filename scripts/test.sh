@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds and runs every test: a Release build, the same tests under
+# Installs the dependencies, builds and runs every test: a Release build, its API reference, its
+# Debian packages installed with apt and an outside application built against them (with
+# find_package and with pkg-config; the packages are removed again), the same tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the concurrency tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
