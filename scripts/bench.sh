@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench), runs each program and prints one table: every benchmark of
 # the family beside the peer a user would pick instead, with the ratio family / peer (below 1:
-# the family is faster). The Google Benchmark JSON of each program stays in build-bench/results.
+# the family is faster). The Google Benchmark JSON and console output of each program stay in
+# build-bench/results. json_bench reads its documents as bench/json_bench.cpp says (JSON_BENCH_DATA).
 #
 #   bash scripts/bench.sh [extra benchmark flags, e.g. --benchmark_filter=Read]
 set -euo pipefail
@@ -18,7 +19,7 @@ mkdir -p "$dir/results"
 for program in "${programs[@]}"; do
   echo "-- running $program" >&2
   "$dir/bench/$program" --benchmark_format=console --benchmark_out_format=json \
-    --benchmark_out="$dir/results/$program.json" "$@" >/dev/null
+    --benchmark_out="$dir/results/$program.json" "$@" >"$dir/results/$program.log" 2>&1
 done
 
 python3 - "$dir/results" "${programs[@]}" <<'PY'
@@ -46,18 +47,26 @@ PEERS = {
 UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 folder, programs = pathlib.Path(sys.argv[1]), sys.argv[2:]
-times, order, context = {}, [], None
+times, errors, order, context = {}, {}, [], None
 for program in programs:
     data = json.loads((folder / f"{program}.json").read_text())
     context = context or data["context"]
     for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" or "error_occurred" in b:
+        if b.get("run_type") == "aggregate":
             continue
         name = b["name"].removesuffix("/real_time")
-        times[name] = b["real_time"] * UNIT_NS[b["time_unit"]]
+        if b.get("error_occurred"):
+            errors[name] = b.get("error_message", "failed")
+        else:
+            times[name] = b["real_time"] * UNIT_NS[b["time_unit"]]
         order.append((program, name))
 
-def show(ns):
+def show(name):
+    if name in errors:
+        return "error: " + errors[name]
+    if name not in times:
+        return "-"
+    ns = times[name]
     for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
         if ns >= scale:
             return f"{ns / scale:.3g} {unit}"
@@ -73,10 +82,11 @@ for program, name in order:
     peers = PEERS[function] or [None]
     for peer in peers:
         peer_name = peer and (peer + ("/" + suffix if suffix else ""))
-        peer_ns = times.get(peer_name) if peer_name else None
-        ratio = f"{times[name] / peer_ns:.2f}" if peer_ns else "-"
-        rows.append((program, name, show(times[name]), peer_name or "(no peer)",
-                     show(peer_ns) if peer_ns else "-", ratio))
+        ratio = "-"
+        if name in times and peer_name in times:
+            ratio = f"{times[name] / times[peer_name]:.2f}"
+        rows.append((program, name, show(name), peer_name or "(no peer)",
+                     show(peer_name) if peer_name else "-", ratio))
 
 head = ("program", "benchmark", "time", "peer", "peer time", "ratio")
 print(f"{context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz, load average "
