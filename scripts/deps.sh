@@ -8,4 +8,5 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \
   libpcre2-dev uuid-dev libpam0g-dev libx11-dev nlohmann-json3-dev rapidjson-dev \
   libpam-modules libpam-runtime passwd \
-  xvfb xauth x11-utils sed findutils procps >/dev/null
+  xvfb xauth x11-utils sed findutils procps \
+  doxygen dpkg-dev file python3 >/dev/null

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds and runs every test: a Release build, the same tests under
+# Installs the dependencies, builds and runs every test: a Release build, its API reference, its
+# Debian packages installed with apt and an outside application built against them (with
+# find_package and with pkg-config; the packages are removed again), the same tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, and the concurrency tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,14 +16,30 @@ build() {  # build <dir> <extra cmake args...>
 }
 
 echo "== Release"
-build build-release -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON
+build build-release -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 ctest --test-dir build-release --output-on-failure -j "$jobs"
 
-echo "== An outside application against the installed libraries"
-cmake --install build-release --prefix "$PWD/build-release/stage" >/dev/null
-cmake -S examples/consumer -B build-consumer -G Ninja -DCMAKE_PREFIX_PATH="$PWD/build-release/stage" >/dev/null
+echo "== API reference (doxygen, warnings fail)"
+cmake --build build-release --target docs
+
+echo "== The Debian packages, installed with apt; an outside application built against them"
+SKIP_DEPS=1 bash scripts/package.sh build-release
+remove_packages() { apt-get remove -y -qq --purge rigprobe-dev rigprobe >/dev/null; }
+trap remove_packages EXIT
+apt-get install -y -qq ./build-release/rigprobe_*.deb ./build-release/rigprobe-dev_*.deb >/dev/null
+rm -rf build-consumer build-consumer-pc
+echo "-- with find_package"
+cmake -S examples/consumer -B build-consumer -G Ninja >/dev/null
 cmake --build build-consumer
 build-consumer/consumer
+echo "-- with pkg-config"
+mkdir -p build-consumer-pc
+# shellcheck disable=SC2046  # the flags are words
+c++ -std=c++20 examples/consumer/consumer.cpp -o build-consumer-pc/consumer \
+  $(pkg-config --cflags --libs rigprobe-toolbelt rigprobe-jsonkit rigprobe-procrun)
+build-consumer-pc/consumer
+remove_packages
+trap - EXIT
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \

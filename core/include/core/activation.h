@@ -13,6 +13,7 @@ namespace core {
 
 struct ClassRep;
 
+// What the call stack shows of an activation: its name, line and class.
 struct Frame {
   std::string_view name;          // must outlive the frame: a literal or an interned name
   std::uint32_t line = 0;         // the line the activation is executing
@@ -30,6 +31,7 @@ class CORE_API Activation {
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
 
+  // This activation's frame.
   Frame frame;
   Activation* const outer;  // the activation that was innermost before this one
 };

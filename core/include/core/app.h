@@ -67,6 +67,7 @@ CORE_API Value GETAPPLICATION();
 // ---------------------------------------------------------------------------------------------
 // The modal question box. Buttons and answers carry the numbers of the Windows message box.
 
+// Buttons and icons of CONFIRMBOX (nButtons, nStyle).
 inline constexpr int MB_OK = 0;
 inline constexpr int MB_OKCANCEL = 1;
 inline constexpr int MB_ABORTRETRYIGNORE = 2;
@@ -80,6 +81,7 @@ inline constexpr int MB_ICONINFORMATION = 0x40;
 inline constexpr int MB_DEFBUTTON2 = 0x100;
 inline constexpr int MB_DEFBUTTON3 = 0x200;
 
+// Answers of CONFIRMBOX.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDABORT = 3;
@@ -90,6 +92,7 @@ inline constexpr int IDNO = 7;
 
 // One question as the answerer receives it; texts are Windows-1252 bytes.
 struct ConfirmRequest {
+  // The owner object, the question, the title, the buttons and the style.
   Value owner;
   std::string text;
   std::string title;
@@ -122,11 +125,13 @@ CORE_API int askOnTerminal(const ConfirmRequest& request, int inFd = 0, int outF
 // script runs out, further questions get defaultAnswer. Thread-safe.
 class CORE_API ScriptedAnswers {
  public:
+  // Installs the scripted answerer; the destructor brings back the replaced one. Raise nothing.
   explicit ScriptedAnswers(std::vector<int> answers);
   ~ScriptedAnswers();
   ScriptedAnswers(const ScriptedAnswers&) = delete;
   ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
 
+  // The questions asked so far; raises nothing.
   std::vector<ConfirmRequest> asked() const;
 
  private:
@@ -140,8 +145,11 @@ class CORE_API ScriptedAnswers {
 // registration of its title for the user; the registration ends when it is released or its
 // process ends, however it ends.
 
+// A registration of a window title, held for the life of the object.
 class CORE_API WindowRegistration {
  public:
+  // Registers title for the user; a registry that cannot be used leaves held() false.
+  // Nothing raises.
   explicit WindowRegistration(std::string_view title);
   ~WindowRegistration();
   WindowRegistration(const WindowRegistration&) = delete;

@@ -6,6 +6,7 @@
 
 namespace core {
 
+// A new array of n NIL elements; a value that is no numeric raises.
 CORE_API Value ARRAY(const Value& n);
 // Appends x, or inserts it at nPos (1 .. LEN + 1). Returns x.
 CORE_API Value AADD(const Value& a, const Value& x, const Value& nPos = Value());

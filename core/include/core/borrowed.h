@@ -15,11 +15,14 @@ CORE_API std::vector<Value>& borrowItems(const Value& array);
 // A handle on the object the value holds. Raises for a value that is no object.
 class CORE_API BorrowedObject {
  public:
+  // Borrows the object the value holds; raises an ErrorObject (GenCode::Argument) for any
+  // other value.
   explicit BorrowedObject(const Value& object);
   ~BorrowedObject() {}  // the reference was never taken, so it is not given back
   BorrowedObject(const BorrowedObject&) = delete;
   BorrowedObject& operator=(const BorrowedObject&) = delete;
 
+  // The object; raises nothing.
   const Object& get() const noexcept { return object_; }
 
  private:

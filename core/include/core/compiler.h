@@ -21,6 +21,7 @@
 
 namespace core {
 
+// Compiles source; raises an ErrorObject (GenCode::Compiler) for a text that is no valid block.
 CORE_API Block compileBlock(std::string_view source);
 
 }  // namespace core

@@ -13,6 +13,9 @@ CORE_API Value VAR2CHAR(const Value& x);
 // The value of kind cType ("C", "N", "D", "L", "U", "B") that text c describes.
 CORE_API Value CHAR2VAR(const Value& c, const Value& cType);
 
+// Numeric functions: STR and STRZERO format n in nLen bytes with nDec decimals (STRZERO padded
+// with zeros), VAL reads the number at the start of c (0 when none), INT truncates toward zero,
+// ABS, MAX and MIN as named. A value of the wrong kind raises an ErrorObject (GenCode::Argument).
 CORE_API Value STR(const Value& n, const Value& nLen = Value(), const Value& nDec = Value());
 CORE_API Value STRZERO(const Value& n, const Value& nLen, const Value& nDec = Value());
 CORE_API Value VAL(const Value& c);

@@ -5,6 +5,7 @@
 
 namespace core {
 
+// Today's date; raises nothing.
 CORE_API Value DATE();
 CORE_API Value SECONDS();             // since midnight, with fractions
 CORE_API Value TIME();                // "hh:mm:ss"
@@ -12,6 +13,8 @@ CORE_API Value DTOS(const Value& d);  // "YYYYMMDD", 8 blanks for the empty date
 CORE_API Value STOD(const Value& c);  // empty date for text that is not a valid day
 CORE_API Value DTOC(const Value& d);  // by the date format setting (SET 4)
 CORE_API Value CTOD(const Value& c);  // reads the date format setting
+// Year, month, day and weekday (1 Sunday .. 7) of d, 0 for the empty date; a value that is no
+// date raises an ErrorObject (GenCode::Argument).
 CORE_API Value YEAR(const Value& d);
 CORE_API Value MONTH(const Value& d);
 CORE_API Value DAY(const Value& d);
@@ -19,6 +22,7 @@ CORE_API Value DOW(const Value& d);
 
 // Calendar helpers.
 CORE_API std::int32_t julianDay(int year, int month, int day) noexcept;  // 0 when invalid
+// The year, month and day of a Julian day number; raises nothing.
 CORE_API void civilDate(std::int32_t julian, int& year, int& month, int& day) noexcept;
 
 }  // namespace core

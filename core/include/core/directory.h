@@ -30,18 +30,23 @@ enum class EntryKind : std::uint8_t {
   Other,  // a symbolic link, a special file, or a kind the file system did not report
 };
 
+// One name of a folder and its kind.
 struct FolderEntry {
+  // The bare name and its kind.
   std::string name;
   EntryKind kind;
 };
 
+// A folder's entries, with the device and inode that tell which folder was read.
 struct FolderListing {
+  // Whether the folder was read, which folder it is, and its entries.
   bool opened = false;  // false when the folder could not be read
   std::uint64_t device = 0;
   std::uint64_t inode = 0;           // with device: which real folder was read
   std::vector<FolderEntry> entries;  // sorted by name bytes, "." and ".." included
 };
 
+// Reads the folder at path; a folder that cannot be read gives opened false, nothing raises.
 CORE_API FolderListing readFolder(const std::string& path);
 
 }  // namespace core

@@ -33,7 +33,9 @@ enum class GenCode : int {
   Os = 11,         // an operating system call failed
 };
 
+// What a failure is about: the members of the ErrorObject that raise() builds.
 struct ErrorInfo {
+  // The generic code, description, operation, arguments, file name, subsystem and codes.
   GenCode genCode = GenCode::Argument;
   std::string description;
   std::string operation;
@@ -55,6 +57,7 @@ struct ErrorInfo {
 // The C++ exception a failure becomes when no handler recovers it.
 class CORE_API ErrorException : public std::exception {
  public:
+  // Carries the ErrorObject; what() is its description, error() the object. None of them raises.
   explicit ErrorException(Value errorObject);
   const char* what() const noexcept override { return what_.c_str(); }
   const Value& error() const noexcept { return error_; }
@@ -67,6 +70,7 @@ class CORE_API ErrorException : public std::exception {
 // BREAK unwinds as this exception to the innermost guarded region of the thread.
 class CORE_API BreakSignal {
  public:
+  // Carries the value handed to BREAK; raise nothing.
   explicit BreakSignal(Value v) : value_(std::move(v)) {}
   Value& value() noexcept { return value_; }
 
@@ -87,6 +91,7 @@ CORE_API Block silentBreakingHandler();
 // Installs a handler for the life of a scope and restores the replaced one on every exit.
 class CORE_API ErrorBlockScope {
  public:
+  // Installs handler and keeps the replaced one (saved()); nothing raises.
   explicit ErrorBlockScope(const Value& handler) : saved_(ERRORBLOCK(handler)) {}
   ~ErrorBlockScope() { ERRORBLOCK(saved_); }
   ErrorBlockScope(const ErrorBlockScope&) = delete;

@@ -26,6 +26,7 @@ namespace core {
 // methods of the declaring class and its subclasses.
 enum class Vis : std::uint8_t { Hidden, Protected, Exported, ReadOnly };
 
+// Flags of a method, combined with |.
 enum MethodFlag : unsigned {
   Plain = 0,
   Sync = 1u << 0,         // runs under the receiver's re-entrant lock
@@ -38,6 +39,7 @@ enum MethodFlag : unsigned {
 // argument cells.
 using MethodFn = std::function<Value(Object& self, Args& args)>;
 
+// Collects the members and methods of a class while its definer runs; its calls raise nothing.
 class CORE_API ClassBuilder {
  public:
   // Superclasses, in declaration order; pass what their class functions return.
@@ -57,6 +59,7 @@ class CORE_API ClassBuilder {
   ClassBuilder& property(std::string_view name, Block block, bool assignable = true,
                          Vis vis = Vis::Exported);
 
+  // Builds into cls; called by defineClass only.
   explicit ClassBuilder(ClassRep* cls) : cls_(cls) {}
 
  private:

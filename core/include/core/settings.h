@@ -5,6 +5,7 @@
 
 namespace core {
 
+// Numbers of the settings.
 enum SetId : int {
   SET_DATEFORMAT = 4,  // "dd.mm.yyyy" and the like, read by DTOC and CTOD
   SET_EPOCH = 5,

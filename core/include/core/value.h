@@ -23,6 +23,7 @@
 
 namespace core {
 
+// Kinds of a Value, told apart by typeLetter(); testing a kind raises nothing.
 enum class Kind : std::uint8_t { Nil, String, Integer, Float, Date, Logical, Array, Block, Object };
 
 class Value;
@@ -68,10 +69,13 @@ struct Access;  // the core's own access to representations
 // Keep one in a static at a hot call site to skip the lookup of the text.
 class CORE_API Symbol {
  public:
+  // Interns the name (raises nothing); id() and name() read the interned entry, == compares
+  // identity.
   Symbol(std::string_view name);  // NOLINT: names convert implicitly
   Symbol(const char* name) : Symbol(std::string_view(name)) {}
   Symbol(const std::string& name) : Symbol(std::string_view(name)) {}
 
+  // The interned number and spelling; == compares identity. None of them raises.
   std::uint32_t id() const noexcept;
   std::string_view name() const noexcept;  // spelling of the first interning
   bool operator==(const Symbol& o) const noexcept { return rep_ == o.rep_; }
@@ -84,6 +88,7 @@ class CORE_API Symbol {
 // the line it is executing when it sends. (__builtin_LINE as a default argument is the caller's
 // line in GCC and Clang alike, also where the standard library lacks source_location.)
 struct Msg {
+  // The message name (sym) and the line of the call site (line); building one raises nothing.
   Symbol sym;
   std::uint32_t line;
   Msg(const char* name, std::uint32_t callLine = __builtin_LINE()) : sym(name), line(callLine) {}
@@ -96,15 +101,21 @@ struct Msg {
 
 // A by-reference argument: the callee's assignments to the parameter land in the caller's cell.
 struct Ref {
+  // The caller's variable that receives the callee's assignments.
   Value* cell;
 };
+// Passes v by reference to a call; raises nothing.
 inline Ref ref(Value& v) noexcept {
   return Ref{&v};
 }
 
 // ---------------------------------------------------------------------------------------------
+// One dynamically typed value: NIL, string, integral or floating numeric, date, logical, array,
+// code block or object. Its copies share arrays, blocks and objects.
 class CORE_API Value {
  public:
+  // Construction from C++ values: NIL, logical, integral, floating, string bytes, array, block or
+  // object. Raises nothing but std::bad_alloc for the bytes of a long string.
   Value() noexcept : kind_(Kind::Nil) { u_.i = 0; }
   Value(bool b) noexcept : kind_(Kind::Logical) {
     u_.i = 0;
@@ -133,6 +144,7 @@ class CORE_API Value {
   }
   static Value emptyDate() noexcept { return date(0); }
 
+  // Copies share the representation; a move leaves NIL behind. None of them raises.
   Value(const Value& o) noexcept : kind_(o.kind_), u_(o.u_) {
     if (o.isCounted()) detail::retain(u_.rep);
   }
@@ -161,10 +173,12 @@ class CORE_API Value {
   }
   ~Value() { reset(); }
 
+  // The kind of the value; raises nothing.
   Kind kind() const noexcept { return kind_; }
   // The type letter: "U", "C", "N", "D", "L", "A", "B" or "O".
   char typeLetter() const noexcept;
 
+  // Kind tests: true when the value is of that kind (isTrue: the logical true). They raise nothing.
   bool isNil() const noexcept { return kind_ == Kind::Nil; }
   bool isString() const noexcept { return kind_ == Kind::String; }
   bool isNumeric() const noexcept { return kind_ == Kind::Integer || kind_ == Kind::Float; }
@@ -266,10 +280,13 @@ CORE_API Value power(const Value& a, const Value& b);
 class CORE_API Array {
  public:
   Array();  // a new empty array
+  // Arrays with the given elements; a new array shares nothing with another. Raise only
+  // std::bad_alloc.
   Array(std::initializer_list<Value> items);
   static Array ofSize(std::size_t n);  // n NIL elements
   explicit Array(std::vector<Value> items);
 
+  // Copies share the array; none of them raises.
   Array(const Array& o) noexcept : rep_(o.rep_) { detail::retain(asCounted()); }
   Array(Array&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
   Array& operator=(Array o) noexcept {
@@ -278,12 +295,14 @@ class CORE_API Array {
   }
   ~Array() { detail::release(asCounted()); }
 
+  // Number of elements and whether there are none; raise nothing.
   std::size_t size() const noexcept;
   bool empty() const noexcept { return size() == 0; }
 
   // Element n, 1-based. An index outside 1 .. size raises an ErrorObject.
   Value& at(std::int64_t n);
   const Value& at(std::int64_t n) const;
+  // Element n, 1-based, as at(): raises an ErrorObject (GenCode::Bound) outside 1 .. size.
   Value& operator[](std::int64_t n) { return at(n); }
   const Value& operator[](std::int64_t n) const { return at(n); }
 
@@ -291,11 +310,13 @@ class CORE_API Array {
   // The elements as a 0-based vector, for algorithms of the core and the libraries.
   std::vector<Value>& items() noexcept;
   const std::vector<Value>& items() const noexcept;
+  // Iteration over the elements; raises nothing.
   auto begin() noexcept { return items().begin(); }
   auto end() noexcept { return items().end(); }
   auto begin() const noexcept { return items().begin(); }
   auto end() const noexcept { return items().end(); }
 
+  // True when both hold the same array (identity); raises nothing.
   bool same(const Array& o) const noexcept { return rep_ == o.rep_; }
 
  private:
@@ -312,12 +333,16 @@ class CORE_API Array {
 // position that was not supplied gives NIL, and it may be assigned like any parameter.
 class CORE_API Args {
  public:
+  // Wraps count cells of a call; raises nothing.
   Args(Value* const* cells, int count) noexcept : cells_(cells), count_(count) {}
   Args(const Args&) = delete;
   Args& operator=(const Args&) = delete;
 
+  // PCOUNT, and whether position n was supplied; raise nothing.
   int count() const noexcept { return count_; }
   bool has(int n) const noexcept { return n >= 1 && n <= count_; }
+  // Cell n to read or assign (a position beyond PCOUNT gets a spare NIL cell), and a read that
+  // gives NIL beyond PCOUNT; neither raises. cells() is the array of cells.
   Value& operator[](int n);
   const Value& get(int n) const noexcept {
     static const Value nil;
@@ -357,6 +382,8 @@ struct ArgPack {
 class CORE_API ArgList {
  public:
   ArgList() = default;
+  // Builds the list from values, adds a value or a by-reference cell, and hands out the cells as
+  // Args; none of them raises but std::bad_alloc.
   explicit ArgList(std::vector<Value> values);
   void add(Value v);
   void addRef(Value& cell);
@@ -388,9 +415,12 @@ auto callWithArgs(F&& fn, A&&... args) {
 // C++ blocks are lambdas; capture the enclosing function's locals by reference to share them.
 using NativeFn = std::function<Value(Args&)>;
 
+// A code block: evaluating it calls the C++ function with the argument cells.
 class CORE_API Block {
  public:
+  // Wraps fn (and the source text it was compiled from, if any); raises nothing.
   explicit Block(NativeFn fn, std::string source = {});
+  // Copies share the block; none of them raises.
   Block(const Block& o) noexcept : rep_(o.rep_) { detail::retain(asCounted()); }
   Block(Block&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
   Block& operator=(Block o) noexcept {
@@ -406,6 +436,7 @@ class CORE_API Block {
     Args a(pack.cells, static_cast<int>(sizeof...(A)));
     return eval(a);
   }
+  // Evaluates the block with the given cells; raises whatever the block raises.
   Value eval(Args& args) const;
   // Source text for blocks compiled from text; empty for C++ blocks.
   const std::string& source() const noexcept;
@@ -423,6 +454,8 @@ class CORE_API Block {
 // A view of an object that dispatches in one of its superclasses (the "superclass part").
 class CORE_API SuperPart {
  public:
+  // Dispatch of m starting in class cls; send raises an ErrorObject (GenCode::NoMethod) when no
+  // class from cls up answers m, and whatever the method raises.
   SuperPart(const Object& obj, const ClassRep* cls);
   template <class... A>
   Value send(Msg m, A&&... args) const;
@@ -436,6 +469,7 @@ class CORE_API SuperPart {
 // exchange; waiting threads sleep in the kernel. Usable with std::lock_guard and friends.
 class CORE_API SyncLock {
  public:
+  // Take, try and give back the lock; they raise nothing.
   void lock() noexcept;
   bool try_lock() noexcept;
   void unlock() noexcept;
@@ -450,6 +484,7 @@ class CORE_API SyncLock {
 // ObjectRef: an instance or a class object.
 class CORE_API Object {
  public:
+  // Copies share the object; none of them raises.
   Object(const Object& o) noexcept : rep_(o.rep_) { detail::retain(asCounted()); }
   Object(Object&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
   Object& operator=(Object o) noexcept {
@@ -459,6 +494,8 @@ class CORE_API Object {
   ~Object() { detail::release(asCounted()); }
 
   template <class... A>
+  // Sends message m with the arguments (pass ref(v) by reference); raises an ErrorObject
+  // (GenCode::NoMethod) when the object answers no such message, and whatever the method raises.
   Value send(Msg m, A&&... args) const {
     detail::ArgPack<sizeof...(A)> pack(std::forward<A>(args)...);
     Args a(pack.cells, static_cast<int>(sizeof...(A)));
@@ -476,6 +513,8 @@ class CORE_API Object {
   // The superclass part named like the superclass ("zvObj"), for sending init/initClass to it.
   SuperPart super(std::string_view className) const;
 
+  // The object's class, its name, whether it is a class object, whether it derives from the named
+  // class, and identity with another object; none of them raises.
   const ClassRep& classRep() const noexcept;
   std::string_view className() const noexcept;
   bool isClassObject() const noexcept;

@@ -25,6 +25,7 @@ TOOLBELT_API core::Value STRTRANPOS(core::Args& args);
 // STRINGLIST: the non-empty texts of cells 2 .. PCOUNT joined by cSep (cell 1, ", " when NIL).
 TOOLBELT_API core::Value STRINGLIST(core::Args& args);
 
+// The same functions with the arguments given as C++ values; they raise nothing of their own.
 template <class... A>
 core::Value STRTRANVAR(const core::Value& cText, A&&... values) {
   return core::callWithArgs([](core::Args& args) { return STRTRANVAR(args); }, cText,
