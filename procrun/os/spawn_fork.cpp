@@ -1,6 +1,7 @@
-// The logon path: posix_spawn cannot change the child's ids, so the child is forked and drops
-// to the account's ids itself. Between fork and exec the child calls only async-signal-safe
-// functions; everything it needs is prepared before the fork.
+// Starting a child by fork and exec, for what posix_spawn cannot do: changing the child's ids to
+// another account's (the logon path), and holding the child before its program runs (a
+// suspended start). Between fork and exec the child calls only async-signal-safe functions;
+// everything it needs is prepared before the fork.
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
@@ -8,8 +9,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
+#include "os/descriptors.h"
+#include "os/program_search.h"
 #include "os/spawn.h"
 #include "os/spawn_support.h"
 
@@ -19,28 +21,9 @@ namespace procrun::os {
 
 namespace {
 
-// The files to try for the program, in order: the name itself when it holds a slash, else the
-// name in each directory of the caller's PATH.
-std::vector<std::string> programCandidates(const std::string& program) {
-  if (program.find('/') != std::string::npos) return {program};
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::vector<std::string> candidates;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = dirs.find(':', start);
-    std::string dir =
-        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    candidates.push_back((dir.empty() ? std::string(".") : dir) + "/" + program);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return candidates;
-}
-
 struct ChildPlan {
   const SpawnRequest& request;
-  const Account& account;
+  const Account* account;  // null: the caller's own ids
   const StandardStreams& streams;
   const std::vector<std::string>& candidates;
   char* const* argv;
@@ -78,56 +61,75 @@ struct ChildPlan {
     close_range(static_cast<unsigned>(plan.reportFd) + 1, ~0u, 0);
   }
   // Without root the account is the caller's own (mayRunAs), and its ids are in place already.
-  const Account& a = plan.account;
-  if (geteuid() == 0 && (setgroups(a.groups.size(), a.groups.data()) != 0 || setgid(a.gid) != 0 ||
-                         setuid(a.uid) != 0)) {
+  if (const Account* a = plan.account; a && geteuid() == 0 &&
+                                       (setgroups(a->groups.size(), a->groups.data()) != 0 ||
+                                        setgid(a->gid) != 0 || setuid(a->uid) != 0)) {
     fail(plan.reportFd);
   }
   if (plan.request.workDir && chdir(plan.request.workDir->c_str()) != 0) fail(plan.reportFd);
+  // Held here until resumed: everything but the program itself is in place.
+  if (plan.request.suspended) kill(getpid(), SIGSTOP);
   for (const std::string& file : plan.candidates) execve(file.c_str(), plan.argv, plan.envp);
   fail(plan.reportFd);
 }
 
+// Waits until the child has run its program (true) or reported why it could not (false).
+bool programStarted(pid_t pid, int reportFd) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = read(reportFd, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  if (got == 0) return true;
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+
+// Waits until a suspended child holds before its program (true) or has ended, failing one of
+// the steps before (false; it is reaped then).
+bool childHolds(pid_t pid) {
+  siginfo_t info{};
+  int status;
+  do {
+    status = waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED);
+  } while (status != 0 && errno == EINTR);
+  return status == 0 && info.si_code == CLD_STOPPED;
+}
+
 }  // namespace
 
-std::optional<pid_t> spawnChildAs(const SpawnRequest& request, const Account& account) {
+std::optional<pid_t> spawnByFork(const SpawnRequest& request, const Account* account) {
   if (request.argv.empty()) return std::nullopt;
   StandardStreams streams;
   if (request.standardHandles && !streams.prepare(*request.standardHandles)) return std::nullopt;
-  const std::vector<std::string> candidates =
-      programCandidates(request.program.empty() ? request.argv[0] : request.program);
+  const std::string& program = request.program.empty() ? request.argv[0] : request.program;
+  // A suspended child never tells whether its program can be run; ask before it is made.
+  if (request.suspended && !isRunnableProgram(program)) return std::nullopt;
+  const std::vector<std::string> candidates = programFiles(program);
   const CStrings argv(request.argv);
   std::optional<CStrings> envp;
   if (request.environment) envp.emplace(*request.environment);
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
-  if (report[1] < 3) {  // keep the report end clear of the standard handles the child sets
-    const int lifted = fcntl(report[1], F_DUPFD_CLOEXEC, 3);
-    close(report[1]);
-    report[1] = lifted;
-  }
-  const pid_t pid = report[1] < 0 ? -1 : fork();
+  // The report end must survive the child's placing of its standard handles.
+  report[0] = aboveStandard(report[0]);
+  report[1] = aboveStandard(report[1]);
+  const pid_t pid = report[0] < 0 || report[1] < 0 ? -1 : fork();
   if (pid == 0) {
     becomeChild(ChildPlan{request, account, streams, candidates, argv.get(),
                           envp ? envp->get() : environ, report[1]});
   }
   if (report[1] >= 0) close(report[1]);
-  if (pid < 0) {
-    close(report[0]);
-    return std::nullopt;
-  }
-  int error = 0;
-  ssize_t got;
-  do {
-    got = read(report[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-  if (got != 0) {  // the child reported why it could not run the program
-    waitpid(pid, nullptr, 0);
-    return std::nullopt;
-  }
+  const bool started =
+      pid > 0 && (request.suspended ? childHolds(pid) : programStarted(pid, report[0]));
+  if (report[0] >= 0) close(report[0]);
+  if (!started) return std::nullopt;
   return pid;
+}
+
+std::optional<pid_t> spawnChildAs(const SpawnRequest& request, const Account& account) {
+  return spawnByFork(request, &account);
 }
 
 }  // namespace procrun::os
