@@ -4,7 +4,17 @@
 // `procrun::TRUNPROCESS().send("new")` (or `new` with a user name and password to start the
 // child under that user's logon). Handles are small integers: a process handle is a pidfd, the
 // ends of the pipes from CreateInputPipe/CreateOutputPipe are file descriptors the caller reads,
-// writes and closes.
+// writes and closes. No handle the library keeps is ever 0, 1 or 2, even for a caller that runs
+// with its standard streams closed.
+//
+// The program is named by the start of the command line. An unquoted name with blanks, such as
+// cAppName or RUNPROC's cProgram "/opt/my tools/run", is looked for as the Windows search does:
+// first up to the first blank (/opt/my), then joined with each further word and its blanks
+// (/opt/my tools/run, ...); the shortest name that is a runnable file wins and the words after
+// it are the arguments. Quote the name to take it as written.
+//
+// User name and password of the logon path are Windows-1252 texts, like every text here; they
+// reach the account database and PAM as UTF-8.
 #pragma once
 
 #include "core/value.h"
