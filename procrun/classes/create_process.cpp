@@ -1,7 +1,10 @@
 // The class method _CreateProcess_: the creation call with its twelve positions, on the plain
 // path under the caller's account or on the logon path under another user's.
+#include <string.h>
+
 #include "classes/methods.h"
 #include "classes/object_state.h"
+#include "core/app.h"
 #include "core/klass.h"
 #include "logic/command_buffer.h"
 #include "logic/command_line.h"
@@ -10,6 +13,7 @@
 #include "logic/environment_block.h"
 #include "os/account.h"
 #include "os/pam_logon.h"
+#include "os/program_search.h"
 #include "os/spawn.h"
 
 namespace procrun::methods {
@@ -55,7 +59,11 @@ os::SpawnRequest requestFrom(core::Args& a, const std::string& commandLine) {
   os::SpawnRequest request;
   const core::Value& appName = a.get(kAppName);
   if (appName.isString()) request.program = appName.string();
-  request.argv = childArguments(commandLine);
+  // A program named apart from the command line is not looked for in it.
+  const auto runnable = [&request](const std::string& name) {
+    return request.program.empty() && os::isRunnableProgram(name);
+  };
+  request.argv = childArguments(commandLine, runnable);
   if (a.get(kEnvironment).isString()) {
     request.environment = blockEntries(a.get(kEnvironment).str());
   }
@@ -64,6 +72,7 @@ os::SpawnRequest requestFrom(core::Args& a, const std::string& commandLine) {
   const std::int64_t flags = a.get(kCreationFlags).isNil() ? 0 : a.get(kCreationFlags).toInt();
   request.newProcessGroup = (flags & kCreateNewProcessGroup) != 0;
   request.newSession = (flags & kDetachedProcess) != 0;
+  request.suspended = (flags & kCreateSuspended) != 0;
   return request;
 }
 
@@ -75,14 +84,24 @@ std::vector<std::string> loginEnvironment(const os::Account& account) {
   return blockEntries(environmentBlock(vars.entries()));
 }
 
+// The password as PAM reads it: the caller's Windows-1252 text in UTF-8. No copy outlives the
+// call unwiped.
+std::string utf8Password(const core::Value& given) {
+  if (!given.isString()) return {};
+  std::string ansi = given.string();
+  std::string utf8 = core::ansiToUtf8(ansi);
+  explicit_bzero(ansi.data(), ansi.size());
+  return utf8;
+}
+
 std::optional<pid_t> startLoggedOn(core::Args& a, os::SpawnRequest& request,
                                    const std::string& commandLine) {
   if (commandLine.size() > kLogonCommandLineLimit) return std::nullopt;
-  const std::string user = a.get(kUser).string();
+  // Account names and passwords are UTF-8 to the system; the caller's texts are Windows-1252.
+  const std::string user = core::ansiToUtf8(a.get(kUser).str());
   const std::optional<os::Account> account = os::findAccount(user);
   if (!account || !os::mayRunAs(*account)) return std::nullopt;
-  const core::Value& givenPassword = a.get(kPassword);
-  std::string password = givenPassword.isString() ? givenPassword.string() : std::string();
+  std::string password = utf8Password(a.get(kPassword));
   if (!os::authenticate(user, password)) return std::nullopt;
   request.inheritHandles = false;
   if (!request.environment) request.environment = loginEnvironment(*account);
@@ -105,6 +124,8 @@ core::Value createProcess(core::Object&, core::Args& a) {
   for (int position : {kProcessAttributes, kThreadAttributes}) {
     if (a.get(position).isNil()) a[position] = core::Array{12, 0, 0};
   }
+  const core::Value& flags = a.get(kCreationFlags);
+  if (!flags.isNil() && (flags.toInt() & kRefusedCreationFlags)) return core::Value(false);
   const std::optional<std::string> commandLine = commandLineOf(a.get(kCommandLine));
   if (!commandLine) return core::Value(false);
   os::SpawnRequest request = requestFrom(a, *commandLine);
@@ -115,7 +136,8 @@ core::Value createProcess(core::Object&, core::Args& a) {
   } else {
     pid = startLoggedOn(a, request, *commandLine);
   }
-  const std::optional<os::Started> started = pid ? os::adoptChild(*pid) : std::nullopt;
+  const std::optional<os::Started> started =
+      pid ? os::adoptChild(*pid, request.suspended) : std::nullopt;
   if (!started) return core::Value(false);
   storeProcessInfo(a, *started);
   return core::Value(true);

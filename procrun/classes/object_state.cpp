@@ -8,9 +8,15 @@ namespace procrun {
 
 ObjectState::~ObjectState() {
   if (dictionary) envdict::destroy(dictionary);
+  closeIssuedHandles();
+}
+
+void ObjectState::closeIssuedHandles() {
   for (os::Handle handle : {processHandle, threadHandle}) {
     if (handle && os::childOf(handle) == child) os::closeHandle(handle);
   }
+  processHandle = 0;
+  threadHandle = 0;
 }
 
 ObjectState& stateOf(const core::Object& self) {

@@ -26,6 +26,9 @@ struct ObjectState {
 
   ObjectState() = default;
   ~ObjectState();
+  // Closes the handles issued to this object that still name its child: a running child goes to
+  // the reaper. For a start that replaces them, and for the object's end.
+  void closeIssuedHandles();
   ObjectState(const ObjectState&) = delete;
   ObjectState& operator=(const ObjectState&) = delete;
 };

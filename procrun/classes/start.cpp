@@ -45,6 +45,9 @@ core::Value init(core::Object& self, core::Args& a) {
 core::Value start(core::Object& self, core::Args&) {
   core::Value info(core::Array{0, 0, 0, 0});
   for (const char* member : kProcessMembers) self.set(member, core::Value());
+  // The members no longer name an earlier child, so nothing would ever release it: its
+  // handles close now, and a child that still runs goes to the reaper.
+  stateOf(self).closeIssuedHandles();
   if (self.get("cAppName").isNil() && self.get("cCmdLine").isNil()) return core::Value(false);
 
   auto buffer = std::make_unique<CommandLineBuffer>();

@@ -43,9 +43,12 @@ core::Value wait(core::Object& self, core::Args& a) {
   const std::int64_t timeout = a.get(1).isNil() ? 0 : a.get(1).toInt();
   const std::optional<os::Handle> handle = handleIn(self.get("hProcess"));
   if (!handle) return core::Value();
+  // The child is held for the whole wait, so a Release meanwhile (on another thread) can neither
+  // end the wait nor let it sleep on a descriptor that was closed or reused.
+  const std::shared_ptr<os::Child> child = os::childOf(*handle);
+  if (!child) return core::Value();
   return waitForEnd(
-      timeout,
-      [&](std::optional<std::chrono::milliseconds> limit) { return os::waitOn(*handle, limit); },
+      timeout, [&](std::optional<std::chrono::milliseconds> limit) { return child->wait(limit); },
       [&] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now() - begin)

@@ -34,6 +34,7 @@ CommandLineBuffer::~CommandLineBuffer() {
 
 bool CommandLineBuffer::append(std::string_view text) {
   if (text.size() >= kSize - used_) return false;
+  if (text.empty()) return true;  // an empty view may hold no address, which memcpy must not get
   std::memcpy(bytes_.data() + used_, text.data(), text.size());
   used_ += text.size();
   return true;

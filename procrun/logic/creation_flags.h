@@ -47,6 +47,16 @@ inline constexpr std::array<FlagBit, 15> kCreationFlags{{
     {"lExtendedStartupInfoPresent", kExtendedStartupInfoPresent},
 }};
 
+// What each creation flag does here. lCreateSuspended holds the child before its program until
+// RESUMETHREAD lets it go on; lDetachedProcess gives it a session of its own and
+// lCreateNewProcessGroup a process group of its own. The flags below have no counterpart here and
+// a caller relies on their effect (a debugger's events, a protected child), so a start with any
+// of them fails rather than run a child that behaves otherwise than asked. The rest concern
+// consoles, windows, jobs, 16-bit programs, error modes, code authorisation levels and the form
+// of the environment and start-up blocks, which a child here has no use for; they change nothing.
+inline constexpr std::uint32_t kRefusedCreationFlags =
+    kDebugProcess | kDebugOnlyThisProcess | kCreateProtectedProcess;
+
 // Which Windows generation the platform answers for in the version tests.
 struct PlatformGeneration {
   bool vistaOrLater;

@@ -1,9 +1,12 @@
 #include "os/child.h"
 
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include "logic/exit_code.h"
@@ -33,6 +36,47 @@ bool Child::reapLocked() {
   return true;
 }
 
+void Child::closeWhenUnusedLocked() {
+  if (!released_ || waiters_ > 0 || pidfd_ < 0) return;
+  close(pidfd_);
+  pidfd_ = -1;
+}
+
+WaitOutcome Child::wait(std::optional<std::chrono::milliseconds> limit) {
+  int fd;
+  {
+    std::lock_guard lock(mutex_);
+    if (pidfd_ < 0) return reaped_ ? WaitOutcome::Ended : WaitOutcome::Failed;
+    fd = pidfd_;
+    ++waiters_;
+  }
+  pollfd p{fd, POLLIN, 0};
+  timespec ts{};
+  if (limit) {
+    const std::int64_t ms = std::max<std::int64_t>(limit->count(), 0);
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  }
+  const int ready = ppoll(&p, 1, limit ? &ts : nullptr, nullptr);
+  const int error = errno;
+  std::lock_guard lock(mutex_);
+  --waiters_;
+  closeWhenUnusedLocked();
+  if (ready > 0) return WaitOutcome::Ended;
+  if (ready == 0) return WaitOutcome::TimedOut;
+  return error == EINTR ? WaitOutcome::Interrupted : WaitOutcome::Failed;
+}
+
+std::optional<std::uint32_t> Child::resume() {
+  std::lock_guard lock(mutex_);
+  if (!suspended_) return 0;
+  if (pidfd_ < 0 || syscall(SYS_pidfd_send_signal, pidfd_, SIGCONT, nullptr, 0) != 0) {
+    return std::nullopt;
+  }
+  suspended_ = false;
+  return 1;
+}
+
 bool Child::reaped() const {
   std::lock_guard lock(mutex_);
   return reaped_;
@@ -56,8 +100,8 @@ bool Child::terminate(std::uint32_t code) {
 bool Child::release() {
   std::lock_guard lock(mutex_);
   if (!reapLocked()) return false;
-  if (pidfd_ >= 0) close(pidfd_);
-  pidfd_ = -1;
+  released_ = true;
+  closeWhenUnusedLocked();
   return true;
 }
 

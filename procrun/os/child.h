@@ -8,15 +8,20 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+
+#include "logic/wait_rules.h"
 
 namespace procrun::os {
 
 class Child {
  public:
-  Child(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  // `suspended`: the child was started held before its program (see resume).
+  Child(pid_t pid, int pidfd, bool suspended = false)
+      : pid_(pid), pidfd_(pidfd), suspended_(suspended) {}
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -24,6 +29,10 @@ class Child {
   pid_t pid() const noexcept { return pid_; }
   // The pidfd; -1 once the child has been reaped and released.
   int pidfd() const;
+
+  // Sleeps in the kernel until the child ends, the time passes or a signal interrupts the wait.
+  // The descriptor stays open for the whole wait, whoever releases the child meanwhile.
+  WaitOutcome wait(std::optional<std::chrono::milliseconds> limit);
 
   // The exit code, 259 while the child runs; nullopt when the status cannot be had (someone
   // else in this process reaped the child).
@@ -33,17 +42,25 @@ class Child {
   bool terminate(std::uint32_t code);
   // Whether the child has been reaped; from then on its id may name another process.
   bool reaped() const;
-  // No handle names the child any more: closes the descriptor once the child has been reaped.
-  // Returns whether it is closed (false: the reaper must watch it until it ends).
+  // Lets a child started suspended go on. The previous suspend count: 1 when it was held, 0 when
+  // not; nullopt when it cannot be signalled.
+  std::optional<std::uint32_t> resume();
+  // No handle names the child any more: closes the descriptor once the child has been reaped
+  // (or, while a wait sleeps on it, as that wait returns). Returns whether the child is done
+  // with (false: the reaper must watch it until it ends).
   bool release();
 
  private:
   bool reapLocked();
+  void closeWhenUnusedLocked();
 
   mutable std::mutex mutex_;
   const pid_t pid_;
   int pidfd_;
   bool reaped_ = false;
+  bool released_ = false;
+  bool suspended_;
+  int waiters_ = 0;  // waits sleeping on pidfd_, which stays open until they return
   std::optional<std::uint32_t> exitCode_;  // set when reaped with a known status
   std::optional<std::uint32_t> requestedCode_;
 };

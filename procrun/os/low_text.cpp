@@ -40,7 +40,7 @@ LowText::LowText(std::string_view text) : length_(text.size()) {
     throw std::bad_alloc();
   }
   data_ = static_cast<char*>(p);
-  std::memcpy(data_, text.data(), text.size());
+  if (!text.empty()) std::memcpy(data_, text.data(), text.size());  // "" may hold no address
   data_[text.size()] = '\0';
 }
 

@@ -3,27 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "os/descriptors.h"
+
 namespace procrun::os {
-
-namespace {
-
-constexpr int kFirstFree = 3;
-
-// Moves a descriptor that landed on 0, 1 or 2 (the caller had closed a standard stream) above.
-bool liftAboveStandard(int& fd) {
-  if (fd >= kFirstFree) return true;
-  const int lifted = fcntl(fd, F_DUPFD, kFirstFree);
-  close(fd);
-  fd = lifted;
-  return lifted >= 0;
-}
-
-}  // namespace
 
 std::optional<PipeEnds> createInheritablePipe(std::size_t size) {
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
-  if (!liftAboveStandard(fds[0]) || !liftAboveStandard(fds[1])) {
+  fds[0] = aboveStandard(fds[0]);
+  fds[1] = aboveStandard(fds[1]);
+  if (fds[0] < 0 || fds[1] < 0) {
     for (int fd : fds) {
       if (fd >= 0) close(fd);
     }
@@ -35,7 +24,7 @@ std::optional<PipeEnds> createInheritablePipe(std::size_t size) {
 }
 
 std::optional<int> duplicateNonInheritable(int fd) {
-  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, kFirstFree);
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
   if (copy < 0) return std::nullopt;
   return copy;
 }

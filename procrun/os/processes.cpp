@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "logic/exit_code.h"
+#include "os/descriptors.h"
 #include "os/reaper.h"
 
 namespace procrun::os {
@@ -35,7 +36,7 @@ Table& table() {
 }
 
 int openPidfd(pid_t pid) {
-  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  return aboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
 }
 
 // A child of ours with this id that has not been reaped, so the id still names it.
@@ -57,9 +58,9 @@ void forgetExpired(Table& t) {
 
 }  // namespace
 
-std::optional<Started> adoptChild(pid_t pid) {
+std::optional<Started> adoptChild(pid_t pid, bool suspended) {
   const int pidfd = openPidfd(pid);
-  const int threadFd = pidfd < 0 ? -1 : fcntl(pidfd, F_DUPFD_CLOEXEC, 3);
+  const int threadFd = pidfd < 0 ? -1 : fcntl(pidfd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
   if (threadFd < 0) {
     const bool gone = pidfd < 0 && errno == ESRCH;  // reaped elsewhere: the id may be reused
     if (pidfd >= 0) close(pidfd);
@@ -69,7 +70,7 @@ std::optional<Started> adoptChild(pid_t pid) {
     }
     return std::nullopt;
   }
-  auto child = std::make_shared<Child>(pid, pidfd);
+  auto child = std::make_shared<Child>(pid, pidfd, suspended);
   Table& t = table();
   std::lock_guard lock(t.mutex);
   forgetExpired(t);
@@ -86,19 +87,16 @@ std::shared_ptr<Child> childOf(Handle handle) {
   return it == t.byHandle.end() ? nullptr : it->second.child;
 }
 
-WaitOutcome waitOn(Handle handle, std::optional<std::chrono::milliseconds> limit) {
-  if (!childOf(handle)) return WaitOutcome::Failed;
-  pollfd p{static_cast<int>(handle), POLLIN, 0};
-  timespec ts{};
-  if (limit) {
-    const std::int64_t ms = std::max<std::int64_t>(limit->count(), 0);
-    ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+std::optional<std::uint32_t> resumeThread(Handle handle) {
+  std::shared_ptr<Child> child;
+  {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    auto it = t.byHandle.find(handle);
+    if (it == t.byHandle.end() || !it->second.isThread) return std::nullopt;
+    child = it->second.child;
   }
-  const int ready = ppoll(&p, 1, limit ? &ts : nullptr, nullptr);
-  if (ready > 0) return WaitOutcome::Ended;
-  if (ready == 0) return WaitOutcome::TimedOut;
-  return errno == EINTR ? WaitOutcome::Interrupted : WaitOutcome::Failed;
+  return child->resume();
 }
 
 void closeHandle(Handle handle) {

@@ -7,12 +7,10 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "logic/wait_rules.h"
 #include "os/child.h"
 
 namespace procrun::os {
@@ -26,15 +24,15 @@ struct Started {
   std::shared_ptr<Child> child;
 };
 
-// Takes a freshly spawned, not yet reaped child of this process under watch. nullopt when no
-// pidfd can be had for it (it is then killed and reaped, so nothing runs unwatched).
-std::optional<Started> adoptChild(pid_t pid);
+// Takes a freshly spawned, not yet reaped child of this process under watch; `suspended` for a
+// child held before its program. nullopt when no pidfd can be had for it (it is then killed and
+// reaped, so nothing runs unwatched).
+std::optional<Started> adoptChild(pid_t pid, bool suspended = false);
 
 // The child a handle names; null when the handle is not one of ours.
 std::shared_ptr<Child> childOf(Handle handle);
-// Sleeps in the kernel on the handle's descriptor until the child ends, the time passes or a
-// signal interrupts the wait; Failed for a handle that is not one of ours.
-WaitOutcome waitOn(Handle handle, std::optional<std::chrono::milliseconds> limit);
+// Lets the child of a thread handle go on (Child::resume); nullopt for any other number.
+std::optional<std::uint32_t> resumeThread(Handle handle);
 // Closes a handle of ours; other numbers are left alone. Closing the process handle of a child
 // that still runs hands it to the reaper.
 void closeHandle(Handle handle);

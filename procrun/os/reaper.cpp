@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "os/descriptors.h"
+
 namespace procrun::os {
 
 namespace {
@@ -66,7 +68,7 @@ void reapWhenEnded(std::shared_ptr<Child> child) {
     [[maybe_unused]] auto n = write(w.wakeFd, &one, sizeof one);
     return;
   }
-  w.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  w.wakeFd = aboveStandard(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   try {
     std::thread(run).detach();
     w.running = true;

@@ -69,6 +69,7 @@ void addActions(FileActions& actions, const SpawnRequest& request, const Standar
 
 std::optional<pid_t> spawnChild(const SpawnRequest& request) {
   if (request.argv.empty()) return std::nullopt;
+  if (request.suspended) return spawnByFork(request, nullptr);
   StandardStreams streams;
   if (request.standardHandles && !streams.prepare(*request.standardHandles)) return std::nullopt;
   FileActions actions;

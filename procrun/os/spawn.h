@@ -1,5 +1,5 @@
-// Starting a child process: on the plain path with posix_spawn, on the logon path by fork and
-// exec under another account's ids.
+// Starting a child process: on the plain path with posix_spawn, on the logon path and for a
+// suspended start by fork and exec.
 #pragma once
 
 #include <sys/types.h>
@@ -24,6 +24,9 @@ struct SpawnRequest {
   std::optional<std::array<std::int64_t, 3>> standardHandles;
   bool newProcessGroup = false;
   bool newSession = false;
+  // The child stops (SIGSTOP) with everything in place but before its program runs; SIGCONT
+  // lets it go on. A program that cannot be found fails the start as usual.
+  bool suspended = false;
 };
 
 // The id of the started child; nullopt when it could not be started (no program, a handle that

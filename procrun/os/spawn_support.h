@@ -27,6 +27,10 @@ class StandardStreams {
   std::array<int, 3> fds_{-1, -1, -1};
 };
 
+// Starts the child by fork and exec: under the account's ids when one is given, else under the
+// caller's (for what posix_spawn cannot do, such as a suspended start).
+std::optional<pid_t> spawnByFork(const SpawnRequest& request, const Account* account);
+
 // A null-terminated vector of C strings over a list of strings.
 class CStrings {
  public:

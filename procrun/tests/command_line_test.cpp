@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace procrun {
 namespace {
 
@@ -37,8 +39,12 @@ struct InterpreterCase {
 
 class ChildArguments : public ::testing::TestWithParam<InterpreterCase> {};
 
+bool anyProgram(const std::string&) {
+  return true;
+}
+
 TEST_P(ChildArguments, HandTheInterpreterItsCommandWhole) {
-  EXPECT_EQ(childArguments(GetParam().line), GetParam().args);
+  EXPECT_EQ(childArguments(GetParam().line, anyProgram), GetParam().args);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,6 +59,60 @@ INSTANTIATE_TEST_SUITE_P(
                       InterpreterCase{"/bin/sh /cx y", {"/bin/sh", "/cx", "y"}},
                       InterpreterCase{"/bin/shell /c y", {"/bin/shell", "/c", "y"}},
                       InterpreterCase{"/bin/sh", {"/bin/sh"}}));
+
+// An unquoted program path with blanks: the blank-joined prefixes are tried, shortest first, and
+// the first that names a program wins.
+struct SearchCase {
+  const char* name;
+  const char* line;
+  std::vector<std::string> programs;  // the names that name a runnable program
+  std::vector<std::string> args;
+};
+
+class ProgramSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(ProgramSearch, TriesTheLongerBlankJoinedNames) {
+  const SearchCase& c = GetParam();
+  const auto runnable = [&](const std::string& name) {
+    return std::find(c.programs.begin(), c.programs.end(), name) != c.programs.end();
+  };
+  EXPECT_EQ(childArguments(c.line, runnable), c.args);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramSearch,
+                         ::testing::Values(SearchCase{"LongerName",
+                                                      "/opt/my tools/run a",
+                                                      {"/opt/my tools/run"},
+                                                      {"/opt/my tools/run", "a"}},
+                                           SearchCase{"BlanksKeptAsWritten",
+                                                      "/opt/my \t tools/run",
+                                                      {"/opt/my \t tools/run"},
+                                                      {"/opt/my \t tools/run"}},
+                                           SearchCase{"ShortestFirst",
+                                                      "/opt/my tools/run a",
+                                                      {"/opt/my", "/opt/my tools/run"},
+                                                      {"/opt/my", "tools/run", "a"}},
+                                           SearchCase{"NoneRunnableKeepsTheFirstWord",
+                                                      "/opt/my tools/run a",
+                                                      {},
+                                                      {"/opt/my", "tools/run", "a"}},
+                                           SearchCase{"QuotedNameIsNotSearched",
+                                                      R"("/opt/my" tools/run)",
+                                                      {"/opt/my tools/run"},
+                                                      {"/opt/my", "tools/run"}},
+                                           SearchCase{"WordWithQuotesEndsTheSearch",
+                                                      R"(/opt/my "tools" x)",
+                                                      {R"(/opt/my "tools")"},
+                                                      {"/opt/my", "tools", "x"}},
+                                           SearchCase{"InterpreterFoundBeforeItsSwitch",
+                                                      "/bin/sh /c echo a",
+                                                      {"/bin/sh"},
+                                                      {"/bin/sh", "-c", "echo a"}},
+                                           SearchCase{"InterpreterBehindABlankPath",
+                                                      "/opt/my sh /c echo",
+                                                      {"/opt/my sh"},
+                                                      {"/opt/my sh", "/c", "echo"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace procrun

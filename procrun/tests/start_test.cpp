@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "child_support.h"
 #include "logic/env_dictionary.h"
@@ -87,6 +89,31 @@ TEST_F(TempDir, QuotedProgramPathWithBlanks) {
   const testing::Run run = runCapturing(proc);
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, "<x>");
+}
+
+// An unquoted program path with a blank: the longer blank-joined names are tried, as the Windows
+// search does, and the shortest that names a program wins.
+TEST_F(TempDir, UnquotedProgramPathWithBlanks) {
+  const std::string sub = dir + "/my tools";
+  std::filesystem::create_directory(sub);
+  std::filesystem::create_symlink("/usr/bin/printf", sub + "/show");
+
+  const core::Value proc = newRunner();
+  proc.set("cAppName", sub + "/show");
+  proc.set("cParams", "\"<%s>\" x");
+  EXPECT_EQ(runCapturing(proc).output, "<x>");
+  proc.send("Release");
+
+  const core::Value nil;
+  EXPECT_EQ(RUNPROC(sub + "/show", "x", nil, nil, true), core::Value(true));
+
+  {
+    std::ofstream shorter(dir + "/my");
+    shorter << "#!/bin/sh\necho shorter \"$@\"\n";
+  }
+  std::filesystem::permissions(dir + "/my", std::filesystem::perms::owner_all);
+  EXPECT_EQ(runCapturing(proc).output, "shorter tools/show <%s> x\n");
+  proc.send("Release");
 }
 
 TEST_F(TempDir, WorkingDirectory) {
@@ -364,6 +391,116 @@ TEST(Start, ThousandStartsLeakNoDescriptor) {
   EXPECT_TRUE(testing::descriptorsBackTo(before));
   EXPECT_TRUE(testing::zombieChildren().empty());
 }
+
+// A second start without Release: the members follow the second start, and the first child,
+// which the object no longer names, goes to the reaper with its descriptors.
+struct SecondStartCase {
+  const char* name;
+  const char* cmdLine;  // null: the start is refused
+  bool started;
+};
+
+class SecondStart : public ::testing::TestWithParam<SecondStartCase> {};
+
+TEST_P(SecondStart, WithoutReleaseLeavesNothingOfTheFirstChild) {
+  const SecondStartCase& c = GetParam();
+  const int before = testing::settledDescriptorCount();
+  const core::Value proc = newRunner();
+  proc.set("cCmdLine", "sleep 0.3");
+  ASSERT_EQ(proc.send("Start"), core::Value(true));
+  const core::Value firstId = proc.get("dwProcessId");
+
+  proc.set("cCmdLine", c.cmdLine ? core::Value(c.cmdLine) : core::Value());
+  EXPECT_EQ(proc.send("Start"), core::Value(c.started));
+  if (c.started) {
+    EXPECT_NE(proc.get("dwProcessId"), firstId);
+    EXPECT_EQ(proc.send("Wait", -1), core::Value(true));
+    EXPECT_EQ(proc.send("GetExitCode"), core::Value(0));
+  } else {
+    for (const char* member : kProcessMembers) EXPECT_TRUE(proc.get(member).isNil()) << member;
+  }
+  proc.send("Release");
+  EXPECT_TRUE(testing::eventually([] { return testing::zombieChildren().empty(); }));
+  EXPECT_TRUE(testing::descriptorsBackTo(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondStart,
+                         ::testing::Values(SecondStartCase{"Succeeds", "true", true},
+                                           SecondStartCase{"Refused", nullptr, false},
+                                           SecondStartCase{"Fails", "/nonexistent/program", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+char processState(const core::Value& pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid.toInt()) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  return line.substr(line.rfind(')') + 2, 1)[0];
+}
+
+bool hasInput(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+TEST(Start, SuspendedChildRunsOnlyWhenItsThreadIsResumed) {
+  core::Value read, write;
+  TRUNPROCESS().send("CreateOutputPipe", core::ref(read), core::ref(write));
+  const core::Value proc = newRunner();
+  proc.set("lUseStdHandles", true);
+  proc.set("hStdOutput", write);
+  proc.set("cCmdLine", "echo ran");
+  proc.set("lCreateSuspended", true);
+  ASSERT_EQ(proc.send("Start"), core::Value(true));
+  close(static_cast<int>(write.toInt()));
+
+  EXPECT_EQ(proc.send("Wait", 200), core::Value(false));
+  EXPECT_EQ(processState(proc.get("dwProcessId")), 'T');
+  EXPECT_FALSE(hasInput(static_cast<int>(read.toInt()))) << "the program ran";
+  EXPECT_EQ(proc.send("GetExitCode"), core::Value(259));
+  EXPECT_EQ(proc.get("lCreateSuspended"), core::Value(true));
+
+  EXPECT_EQ(RESUMETHREAD(proc.get("hProcess")), core::Value(-1));  // no thread handle
+  EXPECT_EQ(RESUMETHREAD(proc.get("hThread")), core::Value(1));
+  EXPECT_EQ(testing::readAll(static_cast<int>(read.toInt())), "ran\n");
+  close(static_cast<int>(read.toInt()));
+  EXPECT_EQ(proc.send("Wait", -1), core::Value(true));
+  EXPECT_EQ(proc.send("GetExitCode"), core::Value(0));
+  EXPECT_EQ(RESUMETHREAD(proc.get("hThread")), core::Value(0));  // no longer held
+  proc.send("Release");
+  EXPECT_EQ(RESUMETHREAD(proc.get("hThread")), core::Value(-1));
+}
+
+TEST(Start, SuspendedChildCanBeKilledAndMissingProgramFails) {
+  const core::Value proc = newRunner();
+  proc.set("lCreateSuspended", true);
+  proc.set("cCmdLine", "sleep 30");
+  ASSERT_EQ(proc.send("Start"), core::Value(true));
+  EXPECT_EQ(proc.send("Kill", 6), core::Value(true));
+  EXPECT_EQ(proc.send("Wait", -1), core::Value(true));
+  EXPECT_EQ(proc.send("GetExitCode"), core::Value(6));
+  proc.send("Release");
+
+  proc.set("cCmdLine", "/nonexistent/program");
+  EXPECT_EQ(proc.send("Start"), core::Value(false));
+  for (const char* member : kProcessMembers) EXPECT_TRUE(proc.get(member).isNil()) << member;
+}
+
+// Flags whose effect a caller relies on and that have no counterpart here refuse the start
+// rather than run a child that behaves otherwise than asked.
+class RefusedCreationFlags : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedCreationFlags, StartNothing) {
+  const core::Value proc = newRunner();
+  proc.set("cCmdLine", "true");
+  proc.set(GetParam(), true);
+  EXPECT_EQ(proc.send("Start"), core::Value(false));
+  for (const char* member : kProcessMembers) EXPECT_TRUE(proc.get(member).isNil()) << member;
+  EXPECT_EQ(proc.get(GetParam()), core::Value(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, RefusedCreationFlags,
+                         ::testing::Values("lDebugProcess", "lDebugOnlyThisProcess",
+                                           "lCreateProtectedProcess"));
 
 }  // namespace
 }  // namespace procrun

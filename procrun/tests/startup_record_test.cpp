@@ -145,6 +145,15 @@ TEST_F(StartupRecordTest, OwnedTextPutsTheAddressOfItsCopyInTheRecord) {
   EXPECT_TRUE(record.get("cTitle").isNil());
 }
 
+// The empty text is a text: it gets its own zero-terminated copy, unlike NIL.
+TEST_F(StartupRecordTest, EmptyOwnedTextIsACopyOfItsOwn) {
+  record.set("cDesktop", "");
+  const std::int64_t address = record.get("lpDesktop").toInt();
+  ASSERT_NE(address, 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(static_cast<std::intptr_t>(address)), "");
+  EXPECT_EQ(record.get("cDesktop"), core::Value(""));
+}
+
 TEST_F(StartupRecordTest, AddressFieldsChangeOnlyWithTheirTexts) {
   EXPECT_THROW(record.set("lpDesktop", 4096), core::ErrorException);
   EXPECT_THROW(record.set("cDesktop", 12), core::ErrorException);

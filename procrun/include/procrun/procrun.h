@@ -4,7 +4,17 @@
 // `procrun::TRUNPROCESS().send("new")` (or `new` with a user name and password to start the
 // child under that user's logon). Handles are small integers: a process handle is a pidfd, the
 // ends of the pipes from CreateInputPipe/CreateOutputPipe are file descriptors the caller reads,
-// writes and closes.
+// writes and closes. No handle the library keeps is ever 0, 1 or 2, even for a caller that runs
+// with its standard streams closed.
+//
+// The program is named by the start of the command line. An unquoted name with blanks, such as
+// cAppName or RUNPROC's cProgram "/opt/my tools/run", is looked for as the Windows search does:
+// first up to the first blank (/opt/my), then joined with each further word and its blanks
+// (/opt/my tools/run, ...); the shortest name that is a runnable file wins and the words after
+// it are the arguments. Quote the name to take it as written.
+//
+// User name and password of the logon path are Windows-1252 texts, like every text here; they
+// reach the account database and PAM as UTF-8.
 #pragma once
 
 #include "core/value.h"
@@ -23,6 +33,11 @@ PROCRUN_API core::Value RUNPROC(const core::Value& cProgram = {}, const core::Va
                                 const core::Value& cDirectory = {},
                                 const core::Value& aEnvironment = {}, const core::Value& lWait = {},
                                 const core::Value& lShow = {});
+
+// Lets a child started with lCreateSuspended go on: hThread of its runner names it. Answers the
+// previous suspend count (1 when the child was held and now runs, 0 when it was not held), or -1
+// for a value that is no thread handle of a child started here.
+CORE_EXPORT core::Value RESUMETHREAD(const core::Value& hThread = {});
 
 // "0x" and six hexadecimal digits of a colour: an array {1, 2, 3} gives 0x030201, the colour
 // number red + 256 * green + 65536 * blue of the same intensities 0x010203.

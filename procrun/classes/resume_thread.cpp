@@ -1,0 +1,13 @@
+// RESUMETHREAD: the stand-in for the thread resumption that lets a suspended child go on.
+#include "classes/methods.h"
+#include "procrun/procrun.h"
+
+namespace procrun {
+
+core::Value RESUMETHREAD(const core::Value& hThread) {
+  const std::optional<os::Handle> handle = methods::handleIn(hThread);
+  const std::optional<std::uint32_t> previous = handle ? os::resumeThread(*handle) : std::nullopt;
+  return previous ? core::Value(std::int64_t{*previous}) : core::Value(-1);
+}
+
+}  // namespace procrun
