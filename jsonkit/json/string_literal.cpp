@@ -136,7 +136,7 @@ void appendQuoted(std::string& out, std::string_view text) {
   char* p = out.data() + at;
   *p++ = '"';
   if (size == text.size() + 2) {
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty text may be null
     p += text.size();
   } else {
     for (const char c : text) {
