@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "codepage.h"
@@ -29,12 +30,6 @@ constexpr std::array<char, 256> makeEscapeTable() {
   return t;
 }
 constexpr std::array<char, 256> kEscape = makeEscapeTable();
-
-void appendUnicodeEscape(std::string& out, std::uint16_t cp) {
-  const char esc[6] = {
-      '\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15], kHex[cp & 15]};
-  out.append(esc, sizeof esc);
-}
 
 int hexDigit(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -95,24 +90,67 @@ std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, std::str
 
 }  // namespace
 
-void appendQuoted(std::string& out, std::string_view text) {
-  out.push_back('"');
-  std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const char esc = kEscape[byte];
-    if (esc == 0) continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
-    if (esc == 'u') {
-      appendUnicodeEscape(out, codepage::toUnicode(byte));
+namespace {
+
+// The written form of every byte: itself, a two-character escape or a \u escape. Filled once,
+// so that writing a string costs a table look-up per byte.
+struct EscapedByte {
+  char text[6];
+  std::uint8_t size;
+};
+
+std::array<EscapedByte, 256> makeEscapedBytes() {
+  std::array<EscapedByte, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    EscapedByte& e = t[static_cast<std::size_t>(b)];
+    const char esc = kEscape[static_cast<std::size_t>(b)];
+    if (esc == 0) {
+      e = {{static_cast<char>(b)}, 1};
+    } else if (esc != 'u') {
+      e = {{'\\', esc}, 2};
     } else {
-      out.push_back('\\');
-      out.push_back(esc);
+      const std::uint16_t cp = codepage::toUnicode(static_cast<unsigned char>(b));
+      e = {{'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15], kHex[cp & 15]},
+           6};
     }
   }
-  out.append(text.data() + run, text.size() - run);
-  out.push_back('"');
+  return t;
+}
+
+const std::array<EscapedByte, 256>& escapedBytes() {
+  static const std::array<EscapedByte, 256> table = makeEscapedBytes();
+  return table;
+}
+
+}  // namespace
+
+// Sizes the output once and fills it in place; every escape is copied as six bytes into room
+// kept past the end, then the string is cut to its length.
+void appendQuoted(std::string& out, std::string_view text) {
+  const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
+  std::size_t size = 2;
+  for (const char c : text) size += kEscapedBytes[static_cast<unsigned char>(c)].size;
+  const std::size_t at = out.size();
+  constexpr std::size_t kRoom = sizeof(EscapedByte::text);
+  out.resize(at + size + kRoom);
+  char* p = out.data() + at;
+  *p++ = '"';
+  if (size == text.size() + 2) {
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty text may be null
+    p += text.size();
+  } else {
+    for (const char c : text) {
+      const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
+      if (e.size == 1) {
+        *p++ = c;
+      } else {
+        std::memcpy(p, e.text, kRoom);
+        p += e.size;
+      }
+    }
+  }
+  *p = '"';
+  out.resize(at + size);
 }
 
 std::string decode(std::string_view literal) {

@@ -35,24 +35,37 @@ struct ClassRep;
 
 namespace detail {
 
-// Base of every shared representation. Counts are atomic because values cross threads; the last
-// release hands the representation to a per-thread drain queue, so freeing a structure nested a
-// million deep never recurses.
+// Base of every shared representation: an 8-byte header, the count and what the representation
+// is (no virtual table, so small arrays and strings stay within the allocator's smaller size
+// classes). Counts are atomic because values cross threads; the last release hands the
+// representation to a per-thread drain queue, so freeing a structure nested a million deep
+// never recurses. A dead representation no longer needs its count, so the queue links through
+// the same 8 bytes.
 struct CORE_API Counted {
-  std::atomic<std::uint32_t> refs{1};
-  Counted* nextDead = nullptr;  // link of the drain queue
-  Counted() = default;
+  enum class Type : std::uint8_t { String, Array, Block, Object };
+  struct Live {
+    std::atomic<std::uint32_t> refs;
+    Type type;
+  };
+  union Header {
+    Live live;
+    std::uintptr_t deadLink;  // the next dead representation, with its type in the low bits
+    explicit Header(Type t) noexcept : live{{1}, t} {}
+  } header;
+
+  explicit Counted(Type t) noexcept : header(t) {}
   Counted(const Counted&) = delete;
   Counted& operator=(const Counted&) = delete;
-  virtual ~Counted();
+  Type type() const noexcept { return header.live.type; }
 };
+static_assert(sizeof(Counted) == 8);
 
 inline void retain(Counted* c) noexcept {
-  if (c) c->refs.fetch_add(1, std::memory_order_relaxed);
+  if (c) c->header.live.refs.fetch_add(1, std::memory_order_relaxed);
 }
 CORE_API void destroy(Counted* c) noexcept;
 inline void release(Counted* c) noexcept {
-  if (c && c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(c);
+  if (c && c->header.live.refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(c);
 }
 
 struct StringRep;
@@ -476,8 +489,8 @@ class CORE_API SyncLock {
 
  private:
   void lockContended() noexcept;
-  std::atomic<std::uint32_t> state_{0};   // 0 free, 1 held, 2 held with sleepers
   std::atomic<std::uintptr_t> owner_{0};  // the holding thread
+  std::atomic<std::uint32_t> state_{0};   // 0 free, 1 held, 2 held with sleepers
   std::uint32_t depth_ = 0;               // re-entries of the holder
 };
 

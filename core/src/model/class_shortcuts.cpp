@@ -12,7 +12,7 @@ const ClassRep* methodOwner(const Object& obj, const Symbol& message) noexcept {
 }
 
 Object bareInstance(const ClassRep& cls) {
-  return detail::Access::adoptObject(new detail::ObjectRep(&cls, false, cls.slotCount));
+  return detail::Access::adoptObject(detail::ObjectRep::make(&cls, false, cls.slotCount));
 }
 
 int slotIndex(const ClassRep& cls, const Symbol& member) noexcept {
@@ -21,7 +21,7 @@ int slotIndex(const ClassRep& cls, const Symbol& member) noexcept {
 }
 
 Value& slotAt(const Object& instance, int index) noexcept {
-  return detail::Access::rep(instance)->slots[static_cast<std::size_t>(index)];
+  return detail::Access::rep(instance)->slots()[static_cast<std::size_t>(index)];
 }
 
 }  // namespace core

@@ -4,29 +4,65 @@
 // recursing, the first destruction on a thread drains a queue: representations whose last
 // reference goes while a drain is running are linked into the queue and destroyed by the loop.
 // The queue lives in trivially destructible thread-locals, so it is usable at thread exit too.
-#include "core/value.h"
+#include <new>
+
+#include "internal.h"
 
 namespace core::detail {
 
 namespace {
-__attribute__((tls_model("initial-exec"))) thread_local Counted* deadHead = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local std::uintptr_t deadHead = 0;
 __attribute__((tls_model("initial-exec"))) thread_local bool draining = false;
+
+constexpr std::uintptr_t kTypeBits = 7;  // representations are 8-byte aligned
+
+void free(Counted* c, Counted::Type type) noexcept {
+  switch (type) {
+    case Counted::Type::String:
+      delete static_cast<StringRep*>(c);
+      return;
+    case Counted::Type::Array:
+      delete static_cast<ArrayRep*>(c);
+      return;
+    case Counted::Type::Block:
+      delete static_cast<BlockRep*>(c);
+      return;
+    case Counted::Type::Object:
+      ObjectRep::free(static_cast<ObjectRep*>(c));
+      return;
+  }
+}
 }  // namespace
 
-Counted::~Counted() = default;
+ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount) {
+  void* mem = ::operator new(sizeof(ObjectRep) + slotCount * sizeof(Value));
+  auto* rep = new (mem) ObjectRep(c, classObject, slotCount);
+  std::uninitialized_default_construct_n(rep->slots(), slotCount);
+  return rep;
+}
+
+void ObjectRep::free(ObjectRep* rep) noexcept {
+  std::destroy_n(rep->slots(), rep->slotCount);
+  rep->~ObjectRep();
+  ::operator delete(rep);
+}
 
 void destroy(Counted* c) noexcept {
+  static_assert(alignof(StringRep) > kTypeBits && alignof(ArrayRep) > kTypeBits &&
+                alignof(BlockRep) > kTypeBits && alignof(ObjectRep) > kTypeBits);
+  const Counted::Type type = c->type();
   if (draining) {
-    c->nextDead = deadHead;
-    deadHead = c;
+    c->header.deadLink = deadHead;
+    deadHead = reinterpret_cast<std::uintptr_t>(c) | static_cast<std::uintptr_t>(type);
     return;
   }
   draining = true;
-  delete c;
+  free(c, type);
   while (deadHead) {
-    Counted* next = deadHead;
-    deadHead = next->nextDead;
-    delete next;
+    const std::uintptr_t entry = deadHead;
+    auto* next = reinterpret_cast<Counted*>(entry & ~kTypeBits);
+    deadHead = next->header.deadLink;
+    free(next, static_cast<Counted::Type>(entry & kTypeBits));
   }
   draining = false;
 }

@@ -174,7 +174,7 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   cls->freezeLookup();
   cls->getNoIVar = cls->find(symGetNoIVar());
   cls->setNoIVar = cls->find(symSetNoIVar());
-  cls->classObject = new detail::ObjectRep(cls, true, 0);
+  cls->classObject = detail::ObjectRep::make(cls, true, 0);
   r.byName.emplace(std::move(key), cls);
 
   Value classObject(objectRef(cls->classObject));
@@ -244,7 +244,7 @@ bool visible(const Member& m, bool assign) {
 }
 
 Value newInstance(const ClassRep* cls, Args& args) {
-  Object obj = detail::Access::adoptObject(new detail::ObjectRep(cls, false, cls->slotCount));
+  Object obj = detail::Access::adoptObject(detail::ObjectRep::make(cls, false, cls->slotCount));
   if (cls->find(symInit())) detail::dispatchIn(obj, cls, Msg(symInit()), args);
   return Value(obj);
 }
@@ -273,7 +273,7 @@ Value invoke(const Object& recv, const Member& m, Args& args) {
 Value readMember(const Object& self, const Member& m) {
   switch (m.kind) {
     case Member::Kind::Slot:
-      return detail::Access::rep(self)->slots[m.slot];
+      return detail::Access::rep(self)->slots()[m.slot];
     case Member::Kind::Method: {
       Args none(nullptr, 0);
       return invoke(self, m, none);
@@ -287,7 +287,7 @@ Value readMember(const Object& self, const Member& m) {
 Value assignMember(const Object& self, const Member& m, Value v) {
   switch (m.kind) {
     case Member::Kind::Slot:
-      detail::Access::rep(self)->slots[m.slot] = v;
+      detail::Access::rep(self)->slots()[m.slot] = v;
       return v;
     case Member::Kind::Method: {
       if (!(m.flags & Assign)) {
@@ -417,7 +417,7 @@ Value& Object::ivar(Symbol sym) const {
           std::string(className()) + ":" + std::string(sym.name()), {Value(*this)});
   }
   if (member->vis != Vis::Exported && !visible(*member, true)) notVisible(*this, *member, true);
-  return rep_->slots[member->slot];
+  return rep_->slots()[member->slot];
 }
 
 bool ISMETHOD(const Value& obj, std::string_view name) {

@@ -15,31 +15,42 @@ namespace core {
 namespace detail {
 
 struct StringRep final : Counted {
-  explicit StringRep(std::string text) : s(std::move(text)) {}
+  explicit StringRep(std::string text) : Counted(Type::String), s(std::move(text)) {}
   std::string s;
 };
 
 struct ArrayRep final : Counted {
-  ArrayRep() = default;
-  explicit ArrayRep(std::vector<Value> v) : items(std::move(v)) {}
+  ArrayRep() : Counted(Type::Array) {}
+  explicit ArrayRep(std::vector<Value> v) : Counted(Type::Array), items(std::move(v)) {}
   std::vector<Value> items;
 };
 
 struct BlockRep final : Counted {
+  BlockRep() : Counted(Type::Block) {}
   NativeFn fn;
   std::string source;
   std::string frameName;          // "(b)" and the activation that made the block
   const ClassRep* cls = nullptr;  // class context the block was written in
 };
 
+// An object and its slots in one allocation: the slots follow the representation.
 struct ObjectRep final : Counted {
-  ObjectRep(const ClassRep* c, bool classObject, std::size_t slotCount)
-      : cls(c), isClass(classObject), slots(slotCount) {}
+  static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount);
+  static void free(ObjectRep* rep) noexcept;
+
+  Value* slots() noexcept { return reinterpret_cast<Value*>(this + 1); }
+
   const ClassRep* cls;
-  bool isClass;
-  std::vector<Value> slots;
   SyncLock lock;
+  std::uint32_t slotCount;
+  bool isClass;
+
+ private:
+  ObjectRep(const ClassRep* c, bool classObject, std::uint32_t n) noexcept
+      : Counted(Type::Object), cls(c), slotCount(n), isClass(classObject) {}
+  ~ObjectRep() = default;
 };
+static_assert(sizeof(ObjectRep) % alignof(Value) == 0);
 
 struct SymbolRep {
   std::uint32_t id;
