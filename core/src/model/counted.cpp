@@ -6,7 +6,7 @@
 // The queue lives in trivially destructible thread-locals, so it is usable at thread exit too.
 #include <new>
 
-#include "internal.h"
+#include "model/representations.h"
 
 namespace core::detail {
 
