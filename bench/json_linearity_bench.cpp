@@ -96,7 +96,9 @@ void run(benchmark::State& state, const std::string& shape, Op op) {
         break;
       case Op::RapidJsonRead: {
         rapidjson::Document d;
-        d.Parse<rapidjson::kParseStopWhenDoneFlag>(bytes.data(), bytes.size());
+        // Iterative: the recursive parser overflows the stack on deep brackets.
+        d.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(bytes.data(),
+                                                                                    bytes.size());
         benchmark::DoNotOptimize(d.HasParseError());
         break;
       }
