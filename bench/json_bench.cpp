@@ -1,8 +1,8 @@
 // jsonkit's reader and writer against nlohmann::json and RapidJSON on the common benchmark
 // documents (canada: floating numbers; citm_catalog: small objects; twitter: strings, escapes).
 //
-// The documents are read from shared/bench-data beside the repository, or from the folder named
-// by JSON_BENCH_DATA. Besides time, each reading benchmark reports the bytes the value read keeps
+// The documents are read from bench/data of the repository, or from the folder named by
+// JSON_BENCH_DATA. Besides time, each reading benchmark reports the bytes the value read keeps
 // (retained) and the most bytes live at once while reading (peak), counted at malloc.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -87,8 +87,7 @@ class MemoryProbe {
 
 std::filesystem::path dataDir() {
   if (const char* dir = std::getenv("JSON_BENCH_DATA")) return dir;
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" /
-         "bench-data";
+  return std::filesystem::path(__FILE__).parent_path() / "data";
 }
 
 const std::string& document(const std::string& name) {

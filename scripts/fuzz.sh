@@ -10,6 +10,12 @@
 # (fuzz_json_unserialize takes corpus/json and json.dict). What the fuzzers find is kept in
 # build-fuzz/fuzz-corpus for the next run.
 #
+# The JSON targets (fuzz_json_*) take inputs up to 1 MB, and an input that takes longer than
+# FUZZ_JSON_TIMEOUT seconds (default 10; linear work on 1 MB takes well under one) fails, which
+# catches work that grows faster than the input. They also start from the benchmark documents in
+# bench/data and from hostile shapes made here: long runs of escapes, deep brackets, long
+# strings, many keys, long digit runs.
+#
 # FUZZ_SECONDS (default 30) bounds each target, FUZZ_PARALLEL (default 2) the fuzzers at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +53,29 @@ best_path() {
 }
 
 mapfile -t seedDirs < <(find . -name 'build*' -prune -o -type d -path '*/fuzz/corpus/*' -print)
+
+# repeat <unit> <count>: the unit written count times, without a line break.
+repeat() {
+  UNIT=$1 COUNT=$2 awk 'BEGIN { u = ENVIRON["UNIT"]; n = ENVIRON["COUNT"]; s = u
+    while (length(s) < n * length(u)) s = s s
+    printf "%s", substr(s, 1, n * length(u)) }'
+}
+
+# The JSON seeds beyond those in the repository, each under 1 MB.
+jsonSeeds=$dir/fuzz-seeds/json
+rm -rf "$jsonSeeds"
+mkdir -p "$jsonSeeds"
+cp bench/data/*.json "$jsonSeeds"/
+{ printf '["'; repeat '\"' 400000; } >"$jsonSeeds/unclosed_escaped_quotes"
+{ printf '["'; repeat '\"' 400000; printf '"]'; } >"$jsonSeeds/escaped_quotes"
+{ printf '"'; repeat '\u00e9' 150000; printf '%s' '\u00'; } >"$jsonSeeds/unicode_escapes_cut"
+repeat '[' 1000000 >"$jsonSeeds/deep_arrays"
+repeat '{"a":' 200000 >"$jsonSeeds/deep_objects"
+{ repeat '[' 400000; repeat ']' 400000; } >"$jsonSeeds/deep_closed"
+{ printf '["'; repeat 'x' 1000000; printf '"]'; } >"$jsonSeeds/long_string"
+{ printf '{'; for i in $(seq 1 60000); do printf '"k%d":%d,' "$i" "$i"; done; printf '"z":0}'; } \
+  >"$jsonSeeds/many_keys"
+{ repeat '1' 500000; printf 'x '; repeat '0.5' 200000; } >"$jsonSeeds/digit_runs"
 mapfile -t dicts < <(find . -name 'build*' -prune -o -type f -path '*/fuzz/*.dict' -print)
 
 # fuzz_one <executable>: runs it, leaving its log and its exit status in $logs.
@@ -57,11 +86,17 @@ fuzz_one() {
   seeds=$(best_path "$stem" "" "${seedDirs[@]}")
   dict=$(best_path "$stem" .dict "${dicts[@]}")
   mkdir -p "$dir/fuzz-corpus/$name" "$dir/fuzz-artifacts"
-  local args=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1
+  local args=(-max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$dir/fuzz-artifacts/$name-")
+  if [[ $stem == json_* ]]; then
+    args+=(-max_len=1048576 -timeout="${FUZZ_JSON_TIMEOUT:-10}")
+  else
+    args+=(-timeout=20)
+  fi
   [ -n "$dict" ] && args+=(-dict="$dict")
   args+=("$dir/fuzz-corpus/$name")  # new inputs go to the first folder
   [ -n "$seeds" ] && args+=("$seeds")
+  [[ $stem == json_* ]] && args+=("$jsonSeeds")
   UBSAN_OPTIONS=print_stacktrace=1 "$exe" "${args[@]}" >"$logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$logs/$name.status"
 }

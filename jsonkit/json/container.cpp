@@ -8,6 +8,7 @@
 #include "core/arrays.h"
 #include "core/class_shortcuts.h"
 #include "jsonkit/json.h"
+#include "memory_guard.h"
 #include "property_table.h"
 #include "writer.h"
 
@@ -124,26 +125,35 @@ Value initClass(Object& self, Args&) {
   return Value(self);
 }
 
+// A method whose failed allocations are failures of the value core.
+core::MethodFn guardedMethod(const char* name, Value (*fn)(Object&, Args&)) {
+  return [name, fn](Object& self, Args& a) {
+    return memoryGuarded(name, [&] { return fn(self, a); });
+  };
+}
+
 }  // namespace
 
 Value JSON_CONTAINER() {
   static const Value cls = core::defineClass("JSON_Container", [](core::ClassBuilder& c) {
     constexpr unsigned kProperty = core::Access | core::Assign | core::Sync;
-    c.method("m_json_props", pairsProperty, kProperty, core::Vis::Protected);
-    c.method("m_json_hash", hashProperty, kProperty, core::Vis::Protected);
+    c.method("m_json_props", guardedMethod("m_json_props", pairsProperty), kProperty,
+             core::Vis::Protected);
+    c.method("m_json_hash", guardedMethod("m_json_hash", hashProperty), kProperty,
+             core::Vis::Protected);
     c.var("m_unserialize_info", core::Vis::Protected);
     for (const char* name : {"m_json_flat", "m_json_pairs", "m_json_hashes", "m_json_index"}) {
       c.var(name, core::Vis::Hidden);
     }
-    c.method("_toarray", toArray);
-    c.method("m_unserialize_step", unserializeStep);
-    c.method("m_on_unserialize_pop", onUnserializePop);
-    c.method("json_escape_self", escapeSelf, core::Sync);
-    c.method("init", init);
-    c.method("set_prop", setProp, core::Sync);
-    c.method("get_prop", getProp, core::Sync);
-    c.method("SetNoIVar", setNoIVar);
-    c.method("GetNoIVar", getNoIVar);
+    c.method("_toarray", guardedMethod("_toarray", toArray));
+    c.method("m_unserialize_step", guardedMethod("m_unserialize_step", unserializeStep));
+    c.method("m_on_unserialize_pop", guardedMethod("m_on_unserialize_pop", onUnserializePop));
+    c.method("json_escape_self", guardedMethod("json_escape_self", escapeSelf), core::Sync);
+    c.method("init", guardedMethod("init", init));
+    c.method("set_prop", guardedMethod("set_prop", setProp), core::Sync);
+    c.method("get_prop", guardedMethod("get_prop", getProp), core::Sync);
+    c.method("SetNoIVar", guardedMethod("SetNoIVar", setNoIVar));
+    c.method("GetNoIVar", guardedMethod("GetNoIVar", getNoIVar));
     c.classMethod("INITCLASS", initClass);
   });
   return cls;

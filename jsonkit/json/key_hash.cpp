@@ -25,15 +25,32 @@ std::array<unsigned char, 256> makeLowerTable() {
   return t;
 }
 
+const std::array<unsigned char, 256>& lowerTable() {
+  static const std::array<unsigned char, 256> lower = makeLowerTable();
+  return lower;
+}
+
 }  // namespace
 
 std::uint32_t keyHash(std::string_view key) noexcept {
-  static const std::array<unsigned char, 256> lower = makeLowerTable();
+  const std::array<unsigned char, 256>& lower = lowerTable();
   std::uint32_t c = 0xFFFFFFFFu;
   for (const char ch : key) {
     c = kCrc[(c ^ lower[static_cast<unsigned char>(ch)]) & 0xFF] ^ (c >> 8);
   }
   return c ^ 0xFFFFFFFFu;
+}
+
+bool sameKey(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  const std::array<unsigned char, 256>& lower = lowerTable();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] &&
+        lower[static_cast<unsigned char>(a[i])] != lower[static_cast<unsigned char>(b[i])]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace jsonkit

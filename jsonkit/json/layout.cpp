@@ -1,10 +1,13 @@
 // JSON_PRETTY_OUT and JSON_CONDENSE_OUT: JSON text re-laid out by its tokens, without reading
 // values. Control bytes are removed first (also inside string literals); the text between two
-// tokens is a gap; the text after the last token is dropped.
+// tokens is a gap; the text after the last token is dropped. Both run in time linear in the text:
+// the scanner is, and pretty lines are indented no deeper than kPrettyIndentLimit levels.
+#include <algorithm>
 #include <string>
-#include <vector>
 
+#include "core/activation.h"
 #include "jsonkit/json.h"
+#include "memory_guard.h"
 #include "token_expression.h"
 
 namespace jsonkit {
@@ -32,14 +35,15 @@ std::string_view trimBlanks(std::string_view s) {
 // when the text has no token.
 template <class F>
 bool forEachToken(std::string_view clean, F&& f) {
-  const std::vector<tokens::Span> spans = tokens::tokenize(clean);
+  tokens::Cursor cursor(clean);
   std::size_t previousEnd = 0;
-  for (const tokens::Span& s : spans) {
+  bool any = false;
+  for (tokens::Span s{}; cursor.next(s); any = true) {
     f(trimBlanks(clean.substr(previousEnd, s.offset - previousEnd)),
       trimBlanks(tokens::textOf(clean, s)));
     previousEnd = s.offset + s.length;
   }
-  return !spans.empty();
+  return any;
 }
 
 class PrettyWriter {
@@ -80,7 +84,8 @@ class PrettyWriter {
   }
   void newLine() {
     out_ += kLineBreak;
-    if (level_ > 0) out_.append(3 * static_cast<std::size_t>(level_), ' ');
+    const int indented = std::min(level_, kPrettyIndentLimit);
+    if (indented > 0) out_.append(3 * static_cast<std::size_t>(indented), ' ');
   }
 
   std::string out_;
@@ -90,22 +95,28 @@ class PrettyWriter {
 }  // namespace
 
 core::Value JSON_PRETTY_OUT(const core::Value& cJson) {
-  std::string clean = withoutControlBytes(cJson.isNil() ? std::string_view() : cJson.str());
-  PrettyWriter pretty;
-  const bool any = forEachToken(
-      clean, [&](std::string_view gap, std::string_view token) { pretty.add(gap, token); });
-  return core::Value(any ? pretty.take() : std::move(clean));
+  core::Activation act("JSON_PRETTY_OUT");
+  return memoryGuarded("JSON_PRETTY_OUT", [&] {
+    std::string clean = withoutControlBytes(cJson.isNil() ? std::string_view() : cJson.str());
+    PrettyWriter pretty;
+    const bool any = forEachToken(
+        clean, [&](std::string_view gap, std::string_view token) { pretty.add(gap, token); });
+    return core::Value(any ? pretty.take() : std::move(clean));
+  });
 }
 
 core::Value JSON_CONDENSE_OUT(const core::Value& cJson) {
-  std::string clean = withoutControlBytes(cJson.isNil() ? std::string_view() : cJson.str());
-  std::string out;
-  out.reserve(clean.size());
-  const bool any = forEachToken(clean, [&](std::string_view gap, std::string_view token) {
-    out += gap;
-    out += token;
+  core::Activation act("JSON_CONDENSE_OUT");
+  return memoryGuarded("JSON_CONDENSE_OUT", [&] {
+    std::string clean = withoutControlBytes(cJson.isNil() ? std::string_view() : cJson.str());
+    std::string out;
+    out.reserve(clean.size());
+    const bool any = forEachToken(clean, [&](std::string_view gap, std::string_view token) {
+      out += gap;
+      out += token;
+    });
+    return core::Value(any ? std::move(out) : std::move(clean));
   });
-  return core::Value(any ? std::move(out) : std::move(clean));
 }
 
 }  // namespace jsonkit

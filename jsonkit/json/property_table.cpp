@@ -132,14 +132,20 @@ std::uint32_t PropertyTable::hashAt(std::size_t pos) const {
   return hashOf((*items(hashes_))[pos]);
 }
 
+// Keys in a list that a subclass changed may be no text.
+bool PropertyTable::keyAtIs(std::size_t pos, std::string_view key) const {
+  const core::Value& k = this->key(pos);
+  return k.isString() ? sameKey(k.str(), key) : sameKey(keyText(k).str(), key);
+}
+
 // The index exists exactly while there are more than kScanLimit hashes, so smaller tables never
-// look its slot up.
-std::size_t PropertyTable::find(std::uint32_t hash) const {
+// look its slot up. Equal hashes of different keys lie further along the same probe sequence.
+std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) const {
   const std::size_t n = hashCount();
   const auto* index = n > kScanLimit ? items(index_) : nullptr;
   if (!index) {
     for (std::size_t i = 0; i < n; ++i) {
-      if (hashAt(i) == hash) return i;
+      if (hashAt(i) == hash && keyAtIs(i, key)) return i;
     }
     return npos;
   }
@@ -148,14 +154,14 @@ std::size_t PropertyTable::find(std::uint32_t hash) const {
     const std::int64_t entry = (*index)[s].intUnchecked();
     if (entry == 0) return npos;
     const auto pos = static_cast<std::size_t>(entry - 1);
-    if (hashAt(pos) == hash) return pos;
+    if (hashAt(pos) == hash && keyAtIs(pos, key)) return pos;
   }
 }
 
 void PropertyTable::set(const core::Value& key, core::Value v) {
   core::Value text = keyText(key);
   const std::uint32_t hash = keyHash(text.str());
-  const std::size_t pos = find(hash);
+  const std::size_t pos = find(hash, text.str());
   if (pos != npos) {
     value(pos) = std::move(v);
   } else {
@@ -164,8 +170,8 @@ void PropertyTable::set(const core::Value& key, core::Value v) {
 }
 
 core::Value PropertyTable::get(const core::Value& key) {
-  const std::uint32_t hash = keyHash(key.isString() ? key.str() : keyText(key).str());
-  const std::size_t pos = find(hash);
+  const core::Value text = key.isString() ? key : keyText(key);
+  const std::size_t pos = find(keyHash(text.str()), text.str());
   return pos == npos ? core::Value() : value(pos);
 }
 
@@ -202,12 +208,13 @@ void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint
   auto& f = *items(flat_);
   for (std::size_t i = 0; i < n; i += 2) {
     const std::uint32_t hash = keyHashes[i];
-    const std::size_t pos = find(hash);
+    if (!list[i].isString()) list[i] = keyText(list[i]);
+    const std::size_t pos = find(hash, list[i].str());
     if (pos != npos) {
       f[kStride * pos + 1] = std::move(list[i + 1]);
       continue;
     }
-    f.push_back(list[i].isString() ? std::move(list[i]) : keyText(list[i]));
+    f.push_back(std::move(list[i]));
     f.push_back(std::move(list[i + 1]));
     f.push_back(hashValue(hash));
     afterAppend();
@@ -252,10 +259,9 @@ void PropertyTable::rebuildIndex() {
   std::size_t capacity = 2 * kScanLimit;
   while (capacity < 2 * n) capacity *= 2;  // at most half full
   assign(index_, core::Array(std::vector<core::Value>(capacity, core::Value(std::int64_t{0}))));
-  for (std::size_t pos = 0; pos < n; ++pos) {
-    // A hash that occurs twice (hashes assigned from outside) keeps its first position.
-    if (find(hashAt(pos)) == npos) indexPosition(pos);
-  }
+  // In order, so that of two positions with the same hash and key (hashes assigned from
+  // outside) the first is found.
+  for (std::size_t pos = 0; pos < n; ++pos) indexPosition(pos);
 }
 
 std::string PropertyTable::hashText() const {

@@ -6,7 +6,8 @@
 // hashes then move to a list of their own, in the same order); from then on the container keeps
 // that list and works on it in place, so changes made through it are seen. Once a container
 // grows past a few dozen properties, an open-addressing index from hash to position is added, so
-// that finding a property costs the same for 10 and 100,000 keys.
+// that finding a property costs the same for 10 and 100,000 keys. The hash only narrows the search:
+// a property is found when its key text is the same (see key_hash.h).
 //
 // A table works on the container's slots in place. Its user holds the container's SYNC lock and,
 // for instances of subclasses, runs as a method of JSON_Container (see ownClass). The table
@@ -57,10 +58,10 @@ class PropertyTable {
   // Picks up the container's arrays again after code that may have replaced them.
   void refresh();
 
-  // Adds the property at the end, or replaces the value of the one with the same key hash in
-  // place; its position and its first key text stay.
+  // Adds the property at the end, or replaces the value of the one with the same key (equal
+  // without regard to case) in place; its position and its first key text stay.
   void set(const core::Value& key, core::Value value);
-  // The value of the property with the key's hash, NIL when there is none.
+  // The value of the property with the same key, NIL when there is none.
   core::Value get(const core::Value& key);
 
   // Sets the properties of an empty container from keys and values read in order (key, value,
@@ -101,7 +102,9 @@ class PropertyTable {
 
   std::size_t hashCount() const;
   std::uint32_t hashAt(std::size_t pos) const;
-  std::size_t find(std::uint32_t hash) const;
+  // The first position whose hash is hash and whose key is the same as key, or npos.
+  std::size_t find(std::uint32_t hash, std::string_view key) const;
+  bool keyAtIs(std::size_t pos, std::string_view key) const;
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
   const core::Value& pairKey(std::size_t pos) const;

@@ -3,8 +3,11 @@
 // The reader is lenient: only tokens count, everything between them is skipped. A container is
 // attached to its parent when it is closed; objects collect their keys and values in order and
 // pair them up at their closing brace. A closing brace that finds no object fails, which the
-// silent breaking handler turns into lError; the value assembled so far is returned.
+// silent breaking handler turns into lError; so does a document that ends with containers open,
+// closes an object with a square bracket or does not fit in memory. The value assembled so far
+// is returned.
 #include <functional>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "core/error.h"
 #include "jsonkit/json.h"
 #include "key_hash.h"
+#include "memory_guard.h"
 #include "property_table.h"
 #include "string_literal.h"
 #include "token_expression.h"
@@ -117,6 +121,9 @@ class Assembly {
     }
   }
 
+  // Whether every container was closed, each by its own kind of bracket.
+  bool balanced() const { return open_.empty() && !mismatched_; }
+
   // Containers never closed keep what they received: arrays their elements, objects their
   // collected list, unpaired.
   void keepUnclosed() {
@@ -190,9 +197,10 @@ class Assembly {
   }
 
   // A closing square bracket closes whatever is open; an object closed this way keeps its
-  // collected list unpaired. With nothing open it is ignored.
+  // collected list unpaired, and the document is not sound. With nothing open it is ignored.
   void closeAny() {
     if (open_.empty()) return;
+    if (!open_.back().container.isArray()) mismatched_ = true;
     Closed done = pop();
     Value container = done.container;
     settle(std::move(done));
@@ -204,24 +212,21 @@ class Assembly {
   std::vector<std::uint32_t>
       keyHashes_;  // beside received_: the hash of each value in key position
   SharedKeys keys_;
+  bool mismatched_ = false;
 };
 
 void setFlag(Value* flag, bool state) {
   if (flag) *flag = Value(state);
 }
 
-}  // namespace
-
-Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
+Value readDocument(const Value& cJson, Value* lError) {
   core::Activation act("JSON_UNSERIALIZE");
   const std::string_view text = cJson.isNil() ? std::string_view() : cJson.str();
-  // Tokens are matched as the assembly goes, which needs no list of them all; a failure of the
-  // matcher is still the caller's, not a reading failure.
+  // Tokens are matched as the assembly goes, which needs no list of them all.
   tokens::Cursor cursor(text);
   tokens::Span span{};
   setFlag(lError, false);
   if (!cursor.next(span)) {
-    cursor.raiseFailure();
     setFlag(lError, true);
     return Value();
   }
@@ -236,18 +241,41 @@ Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
     core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
     core::guarded(
         [&] {
-          while (cursor.next(span)) assembly.take(tokens::textOf(text, span));
+          try {
+            while (cursor.next(span)) assembly.take(tokens::textOf(text, span));
+            failed = !assembly.balanced();  // truncated, or closed by the other bracket
+          } catch (const std::bad_alloc&) {
+            failed = true;
+          }
         },
         [&](Value&) { failed = true; });
-    assembly.keepUnclosed();
+    try {
+      assembly.keepUnclosed();
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
   }
-  cursor.raiseFailure();
   setFlag(lError, failed);
   return root;
 }
 
+}  // namespace
+
+// A document that does not fit in memory sets lError; inside the assembly, what was assembled is
+// kept (above).
+Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
+  try {
+    return readDocument(cJson, lError);
+  } catch (const std::bad_alloc&) {
+    setFlag(lError, true);
+    return Value();
+  }
+}
+
 Value JSON_UNESCAPE_STRING(const Value& cText) {
-  return Value(literal::decode(cText.isNil() ? std::string_view() : cText.str()));
+  return memoryGuarded("JSON_UNESCAPE_STRING", [&] {
+    return Value(literal::decode(cText.isNil() ? std::string_view() : cText.str()));
+  });
 }
 
 }  // namespace jsonkit

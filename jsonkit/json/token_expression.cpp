@@ -1,17 +1,25 @@
-// The token expression through PCRE2, compiled once per process with its JIT.
+// A hand-written scanner that finds the matches of the token expression.
+//
+// At each offset the expression's alternatives are told apart by the first byte, so the scanner
+// tries only the one that byte can begin, with the expression's rules:
+// - the words false, true and null in any letter case (ASCII letters only), no boundary needed;
+// - a bracket;
+// - a number: a word boundary before its first digit (a minus stands outside it), then the
+//   longest integral part, fraction and exponent; a number that a word byte ([A-Za-z0-9_])
+//   follows gives back its exponent, then its fraction, until a boundary follows, or fails;
+// - a string literal: the letter case is ignored in escapes too (\B, \U00e9 are escapes), TAB
+//   may stand raw. A literal that does not close fails; since only an escaped quotation mark can
+//   stand inside it, every quotation mark that the failed attempt ran over would fail at the
+//   same place, so those are not tried again. This keeps the scan linear where the expression,
+//   backtracking, tries every quotation mark of an unclosed run of \" to the end of the text.
 #include "token_expression.h"
-
-#include <pcre2.h>
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <string>
 
 #include "core/activation.h"
-#include "core/error.h"
 
 namespace jsonkit::tokens {
 
@@ -20,97 +28,47 @@ const std::string_view kPattern =
 
 namespace {
 
-[[noreturn]] void matcherFailed(int code, std::string_view operation) {
-  PCRE2_UCHAR message[256];
-  pcre2_get_error_message(code, message, sizeof message);
-  core::raise(core::GenCode::Os, reinterpret_cast<const char*>(message), std::string(operation),
-              {core::Value(static_cast<std::int64_t>(code))});
-}
-
-struct CompiledExpression {
-  pcre2_code* code = nullptr;
-  bool jit = false;
-
-  CompiledExpression() {
-    int error = 0;
-    PCRE2_SIZE at = 0;
-    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern.data()), kPattern.size(),
-                         PCRE2_CASELESS | PCRE2_MULTILINE, &error, &at, nullptr);
-    if (!code) matcherFailed(error, "pcre2_compile");
-    jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
-  }
-  ~CompiledExpression() { pcre2_code_free(code); }
+enum ByteClass : std::uint8_t {
+  kNone = 0,
+  kWord = 1,         // [A-Za-z0-9_]: the bytes a word boundary tells from the others
+  kDigit = 2,        // [0-9]
+  kHex = 4,          // [0-9A-Fa-f]
+  kStringPlain = 8,  // stands as it is inside a string literal
+  kTokenStart = 16,  // can begin a match
 };
 
-const CompiledExpression& expression() {
-  static const CompiledExpression compiled;
-  return compiled;
-}
-
-}  // namespace
-
-// Per-thread match state. The JIT stack grows up to 256 MB; a string literal long enough to need
-// more is matched again by the interpreter, which keeps its backtracking state on the heap.
-struct Cursor::Matcher {
-  const CompiledExpression& re;
-  pcre2_match_data* data;
-  pcre2_match_context* context;
-  pcre2_jit_stack* jitStack;
-  const PCRE2_SIZE* ovector;  // offsets of the last match
-
-  Matcher()
-      : re(expression()),
-        data(pcre2_match_data_create_from_pattern(re.code, nullptr)),
-        context(pcre2_match_context_create(nullptr)),
-        jitStack(pcre2_jit_stack_create(32 * 1024, 256 * 1024 * 1024, nullptr)),
-        ovector(pcre2_get_ovector_pointer(data)) {
-    pcre2_jit_stack_assign(context, nullptr, jitStack);
+constexpr std::array<std::uint8_t, 256> makeClasses() {
+  std::array<std::uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const bool digit = b >= '0' && b <= '9';
+    const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    std::uint8_t c = kNone;
+    if (digit || letter || b == '_') c |= kWord;
+    if (digit) c |= kDigit;
+    if (digit || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F')) c |= kHex;
+    if ((b == '\t' || b >= 0x20) && b != '"' && b != '\\') c |= kStringPlain;
+    t[static_cast<std::size_t>(b)] = c;
   }
-  ~Matcher() {
-    pcre2_jit_stack_free(jitStack);
-    pcre2_match_context_free(context);
-    pcre2_match_data_free(data);
-  }
-  Matcher(const Matcher&) = delete;
-  Matcher& operator=(const Matcher&) = delete;
-
-  int match(std::string_view text, std::size_t start) {
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-    if (re.jit) {
-      const int rc = pcre2_jit_match(re.code, subject, text.size(), start, 0, data, context);
-      if (rc != PCRE2_ERROR_JIT_STACKLIMIT) return rc;
-    }
-    return pcre2_match(re.code, subject, text.size(), start, PCRE2_NO_JIT, data, context);
-  }
-};
-
-Cursor::Matcher& Cursor::threadMatcher() {
-  thread_local Matcher matcher;
-  return matcher;
-}
-
-Cursor::Cursor(std::string_view text) : text_(text), matcher_(threadMatcher()) {}
-
-namespace {
-
-// The bytes that can begin a match: the first letters of false, true and null in either case,
-// the four brackets, the minus and the digits of a number, the quotation mark of a string.
-constexpr std::array<bool, 256> makeTokenStarts() {
-  std::array<bool, 256> starts{};
   for (const char c : std::string_view("fFtTnN{}[]-0123456789\"")) {
-    starts[static_cast<unsigned char>(c)] = true;
+    t[static_cast<unsigned char>(c)] |= kTokenStart;
   }
-  return starts;
+  return t;
 }
-constexpr std::array<bool, 256> kTokenStarts = makeTokenStarts();
+constexpr std::array<std::uint8_t, 256> kClasses = makeClasses();
 
-bool isBracket(char c) {
-  return c == '{' || c == '}' || c == '[' || c == ']';
+bool is(char c, ByteClass cls) noexcept {
+  return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
 }
+
+char lower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 
 // The first byte from at on that can begin a match. Indented documents are mostly blanks, so
 // runs of blanks are passed eight at a time.
-std::size_t tokenStart(std::string_view text, std::size_t at) {
+std::size_t tokenStart(std::string_view text, std::size_t at) noexcept {
   constexpr std::uint64_t kBlanks = 0x2020202020202020;
   while (at < text.size()) {
     if (at + 8 <= text.size()) {
@@ -125,42 +83,129 @@ std::size_t tokenStart(std::string_view text, std::size_t at) {
                                                                   : std::countl_zero(others);
       at += static_cast<std::size_t>(bits / 8);
     }
-    if (kTokenStarts[static_cast<unsigned char>(text[at])]) return at;
+    if (is(text[at], kTokenStart)) return at;
     ++at;
   }
   return at;
 }
 
-}  // namespace
-
-// No match begins before the first byte that can begin one, and a bracket there is the match
-// (the expression's alternative of the four brackets), so brackets are taken without running
-// the expression; it finds every other token, from that byte on.
-bool Cursor::next(Span& token) {
-  if (failure_ != 0) return false;
-  start_ = tokenStart(text_, start_);
-  if (start_ >= text_.size()) return false;
-  if (isBracket(text_[start_])) {
-    token = Span{start_, 1};
-    ++start_;
-    return true;
+// The end of the lower-case word at, in any letter case, or kNoMatch.
+std::size_t wordEnd(std::string_view text, std::size_t at, std::string_view word) noexcept {
+  if (text.size() - at < word.size()) return kNoMatch;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (lower(text[at + i]) != word[i]) return kNoMatch;
   }
-  const int rc = matcher_.match(text_, start_);
-  if (rc < 0) {
-    if (rc != PCRE2_ERROR_NOMATCH) failure_ = rc;
-    start_ = text_.size();
-    return false;
-  }
-  const PCRE2_SIZE* ovector = matcher_.ovector;
-  token = Span{ovector[0], ovector[1] - ovector[0]};
-  start_ = ovector[1];  // every alternative consumes at least one byte
-  return true;
+  return at + word.size();
 }
 
-void Cursor::raiseFailure() const {
-  if (failure_ != 0) {
-    core::Activation act("JSON_TOKENIZE_STRING");
-    matcherFailed(failure_, "JSON_TOKENIZE_STRING");
+std::size_t digitsEnd(std::string_view text, std::size_t at) noexcept {
+  while (at < text.size() && is(text[at], kDigit)) ++at;
+  return at;
+}
+
+// The end of the number at (a minus or a digit), or kNoMatch.
+std::size_t numberEnd(std::string_view text, std::size_t at) noexcept {
+  std::size_t i = at;
+  if (text[i] == '-') {
+    ++i;
+  } else if (i > 0 && is(text[i - 1], kWord)) {
+    return kNoMatch;  // no word boundary before the first digit
+  }
+  if (i >= text.size() || !is(text[i], kDigit)) return kNoMatch;
+  const std::size_t whole = text[i] == '0' ? i + 1 : digitsEnd(text, i + 1);
+  std::size_t end = whole;
+  std::size_t fraction = kNoMatch;
+  if (end + 1 < text.size() && text[end] == '.' && is(text[end + 1], kDigit)) {
+    fraction = end = digitsEnd(text, end + 2);
+  }
+  std::size_t exponent = kNoMatch;
+  if (end < text.size() && lower(text[end]) == 'e') {
+    std::size_t e = end + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && is(text[e], kDigit)) exponent = digitsEnd(text, e + 1);
+  }
+  // The longest form first; a shorter one only by giving back the exponent, then the fraction.
+  for (const std::size_t candidate : {exponent, fraction, whole}) {
+    if (candidate == kNoMatch) continue;
+    if (candidate == text.size() || !is(text[candidate], kWord)) return candidate;
+  }
+  return kNoMatch;
+}
+
+// Where the string literal that begins with the quotation mark at stops: just past its closing
+// quotation mark (closed true), or at the byte that ends it unclosed (closed false).
+std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed) noexcept {
+  const std::size_t n = text.size();
+  std::size_t i = at + 1;
+  while (i < n) {
+    if (is(text[i], kStringPlain)) {
+      ++i;
+      continue;
+    }
+    if (text[i] == '"') {
+      closed = true;
+      return i + 1;
+    }
+    if (text[i] != '\\' || i + 1 >= n) break;  // a control byte, or a reverse solidus at the end
+    const char e = lower(text[i + 1]);
+    if (e == '"' || e == '/' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
+        e == 't') {
+      i += 2;
+    } else if (e == 'u' && n - i >= 6 && is(text[i + 2], kHex) && is(text[i + 3], kHex) &&
+               is(text[i + 4], kHex) && is(text[i + 5], kHex)) {
+      i += 6;
+    } else {
+      break;
+    }
+  }
+  closed = false;
+  return i;
+}
+
+}  // namespace
+
+bool Cursor::next(Span& token) noexcept {
+  for (;; ++start_) {
+    start_ = tokenStart(text_, start_);
+    if (start_ >= text_.size()) return false;
+    const std::size_t at = start_;
+    std::size_t end = kNoMatch;
+    switch (lower(text_[at])) {
+      case 'f':
+        end = wordEnd(text_, at, "false");
+        break;
+      case 't':
+        end = wordEnd(text_, at, "true");
+        break;
+      case 'n':
+        end = wordEnd(text_, at, "null");
+        break;
+      case '{':
+      case '}':
+      case '[':
+      case ']':
+        end = at + 1;
+        break;
+      case '"':
+        if (at >= unclosedUntil_) {
+          bool closed = false;
+          const std::size_t stop = stringEnd(text_, at, closed);
+          if (closed) {
+            end = stop;
+          } else {
+            unclosedUntil_ = stop;
+          }
+        }
+        break;
+      default:  // a minus or a digit
+        end = numberEnd(text_, at);
+        break;
+    }
+    if (end != kNoMatch) {
+      token = Span{at, end - at};
+      start_ = end;
+      return true;
+    }
   }
 }
 
@@ -169,7 +214,6 @@ std::vector<Span> tokenize(std::string_view text) {
   Cursor cursor(text);
   std::vector<Span> spans;
   for (Span s{}; cursor.next(s);) spans.push_back(s);
-  cursor.raiseFailure();
   return spans;
 }
 

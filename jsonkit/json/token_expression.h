@@ -9,7 +9,8 @@
 
 namespace jsonkit::tokens {
 
-// The expression's source text, used with the flags "gim".
+// The expression's source text, used with the flags "gim". The scanner below gives exactly its
+// matches; the expression itself serves to check that.
 extern const std::string_view kPattern;
 
 struct Span {
@@ -17,27 +18,23 @@ struct Span {
   std::size_t length;
 };
 
-// The matches one after the other, scanning from the start, without overlap: exactly those of
-// the expression, which runs for every token but the single brackets.
+// The matches one after the other, scanning from the start, without overlap: exactly those that
+// a backtracking matcher finds with the expression, in time linear in the text on every text.
 class Cursor {
  public:
-  explicit Cursor(std::string_view text);
-  // The next token; false at the end of the text or when the matcher failed.
-  bool next(Span& token);
-  // Raises the matcher's failure as an ErrorObject, if there was one.
-  void raiseFailure() const;
+  explicit Cursor(std::string_view text) noexcept : text_(text) {}
+  // The next token; false at the end of the text.
+  bool next(Span& token) noexcept;
 
  private:
-  struct Matcher;  // the calling thread's match state
-  static Matcher& threadMatcher();
-
   std::string_view text_;
-  Matcher& matcher_;
   std::size_t start_ = 0;
-  int failure_ = 0;
+  // A string literal tried from a quotation mark before this offset cannot close: the failed
+  // attempt that set it ran over that quotation mark as an escaped one.
+  std::size_t unclosedUntil_ = 0;
 };
 
-// All matches in text order (JSON_TOKENIZE_STRING). A failure of the matcher raises.
+// All matches in text order (JSON_TOKENIZE_STRING).
 std::vector<Span> tokenize(std::string_view text);
 
 inline std::string_view textOf(std::string_view text, const Span& s) {

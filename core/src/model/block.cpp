@@ -1,17 +1,22 @@
 // Code blocks.
+#include <memory>
+
 #include "core/activation.h"
 #include "model/representations.h"
 
 namespace core {
 
-Block::Block(NativeFn fn, std::string source) : rep_(new detail::BlockRep) {
-  rep_->fn = std::move(fn);
-  rep_->source = std::move(source);
+// The representation is owned here until it is complete, so a failed allocation leaks nothing.
+Block::Block(NativeFn fn, std::string source) : rep_(nullptr) {
+  auto rep = std::make_unique<detail::BlockRep>();
+  rep->fn = std::move(fn);
+  rep->source = std::move(source);
   // A block keeps the context it was written in: its activation name and, inside a method,
   // the class whose members it may reach.
   std::string creator = PROCNAME(0);
-  rep_->frameName = "(b)" + (creator.empty() ? std::string("block") : creator);
-  rep_->cls = currentClass();
+  rep->frameName = "(b)" + (creator.empty() ? std::string("block") : creator);
+  rep->cls = currentClass();
+  rep_ = rep.release();
 }
 
 detail::Counted* Block::asCounted() const noexcept {

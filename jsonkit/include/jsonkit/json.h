@@ -34,12 +34,21 @@ JSONKIT_API core::Value JSON_SERIALIZE(const core::Value& xValue,
 JSONKIT_API core::Value JSON_ESCAPE_STRING(const core::Value& cText);
 
 // The value of JSON text. lError, when given, receives false, or true when the text held no
-// token or a closing brace found no object to close; the value assembled so far is returned.
+// token, when a closing brace found no object to close, when a square bracket closed an object,
+// when the text ended with arrays or objects still open, or when the value did not fit in
+// memory; the value assembled so far is returned (containers never closed are not attached to
+// their parents). Reading takes time linear in the text.
 JSONKIT_API core::Value JSON_UNSERIALIZE(const core::Value& cJson, core::Value* lError = nullptr);
 // The decoded content of a JSON string literal given with its quotation marks.
 JSONKIT_API core::Value JSON_UNESCAPE_STRING(const core::Value& cText);
 
-// JSON text laid out on indented lines (CR LF, three blanks per level), and without layout.
+// Levels of nesting that JSON_PRETTY_OUT indents: lines nested deeper are indented as those at
+// this level, so the laid-out text stays within a fixed multiple of the input's length.
+inline constexpr int kPrettyIndentLimit = 32;
+
+// JSON text laid out on indented lines (CR LF, three blanks per level up to kPrettyIndentLimit),
+// and without layout. Both take time linear in the text. Text that does not fit in memory
+// raises an error (genCode Overflow), as any failure of the value core does.
 JSONKIT_API core::Value JSON_PRETTY_OUT(const core::Value& cJson);
 JSONKIT_API core::Value JSON_CONDENSE_OUT(const core::Value& cJson);
 

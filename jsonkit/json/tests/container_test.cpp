@@ -181,10 +181,49 @@ TEST(JsonContainer, SubclassesSeeTheHashStringAndMayReplaceIt) {
   const Value c = core::newObject(sub);
   c.send("set_prop", "x", 1);
   EXPECT_EQ(c.send("hashes"), Value(hashBytes(0x8CDC1683u)));
-  // Replaced by the hash of "y": the property is now found under that key.
+  // Replaced by the hash of "y": callers read the string back as they set it, but the key text
+  // still decides which property a key reaches.
   c.send("hashes", hashBytes(0xFBDB2615u));
-  EXPECT_EQ(c.send("get_prop", "y"), Value(1));
-  EXPECT_TRUE(c.send("get_prop", "x").isNil());
+  EXPECT_EQ(c.send("hashes"), Value(hashBytes(0xFBDB2615u)));
+  EXPECT_TRUE(c.send("get_prop", "y").isNil());
+}
+
+// Keys whose hashes are equal stay two properties: the key texts decide, without regard to case.
+// The hash string still holds the equal hashes, one per property.
+TEST(JsonContainer, KeysWithEqualHashesStayApart) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* secondOtherCase;
+  };
+  // Pairs of keys with the same CRC-32.
+  const Case cases[] = {{"plumless", "buckeroo", "BuckeRoo"}, {"codding", "gnu", "GNU"}};
+  for (const Case& k : cases) {
+    const Value c = newContainer();
+    c.send("set_prop", k.first, 1);
+    c.send("set_prop", k.second, 2);
+    c.send("set_prop", k.secondOtherCase, 3);
+    EXPECT_EQ(write(c), std::string("{\"") + k.first + "\":1,\"" + k.second + "\":3}");
+    EXPECT_EQ(c.send("get_prop", k.first), Value(1));
+    Value hash;
+    c.send("_toarray", core::ref(hash));
+    ASSERT_EQ(hash.str().size(), 8u);
+    EXPECT_EQ(hash.str().substr(0, 4), hash.str().substr(4, 4));
+  }
+  // Also past the size at which an index finds the hashes.
+  const Value big = newContainer();
+  for (int i = 0; i < 200; ++i) big.send("set_prop", "k" + std::to_string(i), i);
+  big.send("set_prop", "plumless", "p");
+  big.send("set_prop", "buckeroo", "b");
+  EXPECT_EQ(big.send("get_prop", "PLUMLESS"), Value("p"));
+  EXPECT_EQ(big.send("get_prop", "buckeroo"), Value("b"));
+  Value hashes;
+  EXPECT_EQ(big.send("_toarray", core::ref(hashes)).array().size(), 202u);
+}
+
+TEST(JsonContainer, ReadKeysWithEqualHashesStayApart) {
+  const Value v = jsonkit::JSON_UNSERIALIZE(Value(R"({"codding":"x","gnu":"y","GNU":"z"})"));
+  EXPECT_EQ(write(v), R"({"codding":"x","gnu":"z"})");
 }
 
 }  // namespace

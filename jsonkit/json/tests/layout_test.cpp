@@ -1,6 +1,8 @@
 // JSON_PRETTY_OUT and JSON_CONDENSE_OUT.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/core.h"
 #include "jsonkit/json.h"
 
@@ -27,6 +29,24 @@ TEST(JsonLayout, PrettyIndentsByThreeBlanksPerLevel) {
             "}");
   EXPECT_EQ(pretty("{}"), "\r\n{\r\n   \r\n}");
   EXPECT_EQ(pretty("[1, 2]"), "\r\n[\r\n   1 ,\r\n   2\r\n]");
+}
+
+// Past kPrettyIndentLimit levels lines are indented no deeper, so the laid-out text of deeply
+// nested brackets grows with their number, not with its square.
+TEST(JsonLayout, PrettyIndentationStopsAtItsLimit) {
+  const int limit = jsonkit::kPrettyIndentLimit;
+  const int depth = limit + 3;
+  auto line = [&](int level) {
+    return "\r\n" + std::string(3 * static_cast<std::size_t>(std::min(level, limit)), ' ');
+  };
+  std::string expected;
+  for (int level = 0; level < depth; ++level) expected += line(level) + "[" + line(level + 1);
+  for (int level = depth - 1; level >= 0; --level) expected += line(level) + "]";
+  EXPECT_EQ(pretty(std::string(depth, '[') + std::string(depth, ']')), expected);
+
+  const std::string deep(100000, '[');
+  const std::size_t perBracket = 2 * (2 + 3 * static_cast<std::size_t>(limit)) + 1;
+  EXPECT_LE(pretty(deep).size(), deep.size() * perBracket);
 }
 
 TEST(JsonLayout, PrettyOfUnbalancedClosersIsNotIndented) {
@@ -57,6 +77,15 @@ TEST(JsonLayout, TextWithoutTokensIsOnlyCleaned) {
     EXPECT_EQ(pretty(s), cleaned);
     EXPECT_EQ(condense(s), cleaned);
   }
+}
+
+// Unclosed strings made of escaped quotation marks: each of those marks could begin a string
+// literal, none closes; the brackets in them are tokens.
+TEST(JsonLayout, UnclosedEscapedQuotesAreSkippedOnce) {
+  std::string text = "[\"";
+  for (int i = 0; i < 100000; ++i) text += "\\\"";
+  EXPECT_EQ(condense(text + "]"), "[" + text.substr(1) + "]");
+  EXPECT_EQ(pretty(text + "]"), "\r\n[\r\n   \r\n]");
 }
 
 TEST(JsonLayout, PrettyTextReadsBackToTheSameValue) {

@@ -43,10 +43,12 @@ TEST(JsonReader, ReadsDocuments) {
       {"number keys", R"({1:true})", R"({"1":true})", false},
       {"stray text skipped", "[1, xyz 2 ;; 3]", "[1,2,3]", false},
       {"escapes decoded", R"(["a\n\u00e4"])", R"(["a\n\u00e4"])", false},
-      {"unclosed array", "[1,2", "[1,2]", false},
-      {"unclosed inner array not attached", "[1,[2", "[1]", false},
-      {"unclosed object has no properties", R"({"a":1)", "{}", false},
-      {"bracket closes an object unpaired", R"([{"a":1]])", "[{}]", false},
+      {"unclosed array", "[1,2", "[1,2]", true},
+      {"unclosed inner array not attached", "[1,[2", "[1]", true},
+      {"unclosed object has no properties", R"({"a":1)", "{}", true},
+      {"unclosed array in an object", R"({"a":[1,2)", "{}", true},
+      {"unclosed string ends the document", R"({"a":"x)", "{}", true},
+      {"bracket closes an object unpaired", R"([{"a":1]])", "[{}]", true},
       {"superfluous square bracket ignored", "[1]]", "[1]", false},
       {"brace closing an array fails", "[1,}", "[1]", true},
       {"superfluous brace fails", "{}}", "{}", true},
@@ -93,12 +95,12 @@ TEST(JsonReader, TheCallersHandlerIsInForceAfterAFailure) {
 }
 
 TEST(JsonReader, ReadsAMillionOpeningBracketsAndFreesThem) {
-  for (const char* tail : {"", "]"}) {
+  for (const bool closed : {false, true}) {
     std::string text(1000000, '[');
-    if (*tail) text.append(1000000, ']');
+    if (closed) text.append(1000000, ']');
     Value lError;
     Value v = JSON_UNSERIALIZE(Value(text), &lError);
-    EXPECT_EQ(lError, Value(false));
+    EXPECT_EQ(lError, Value(!closed));
     EXPECT_TRUE(v.isArray());
     v = Value();  // freeing the nested value must not recurse
   }
@@ -115,10 +117,17 @@ TEST(JsonReader, ReadsAnObjectWithManyKeys) {
 }
 
 TEST(JsonReader, ReadsLongStringLiterals) {
-  const std::string body(3 * 1024 * 1024, 'x');
-  const Value v = JSON_UNSERIALIZE(Value("[\"" + body + "\"]"));
-  ASSERT_TRUE(v.isArray());
-  EXPECT_EQ(v.array().at(1).str().size(), body.size());
+  // Plain bytes, and escapes, which cost a matcher that backtracks the most.
+  for (const std::string& unit : {std::string("x"), std::string("\\\"")}) {
+    std::string body;
+    while (body.size() < 13 * 1024 * 1024) body += unit;
+    Value lError;
+    const Value v = JSON_UNSERIALIZE(Value("[\"" + body + "\"]"), &lError);
+    EXPECT_EQ(lError, Value(false));
+    ASSERT_TRUE(v.isArray());
+    ASSERT_EQ(v.array().size(), 1u);
+    EXPECT_EQ(v.array().at(1).str().size(), body.size() / unit.size());  // a byte per unit
+  }
 }
 
 }  // namespace
