@@ -25,6 +25,13 @@ std::vector<Value>& itemsArg(const Value& a, const char* op) {
   return detail::arrayRep(a)->items;
 }
 
+// An optional block or logical argument: NIL leaves it out, another kind is a mistake that
+// must not pass as "left out".
+void optionalArg(const Value& x, bool (Value::*isKind)() const noexcept, const char* description,
+                 const char* op, std::initializer_list<Value> args) {
+  if (!x.isNil() && !(x.*isKind)()) raise(GenCode::Argument, description, op, args);
+}
+
 std::int64_t intArg(const Value& n, const char* op) {
   if (!n.isNumeric()) raise(GenCode::Argument, "Numeric required", op, {n});
   return n.toInt();
@@ -194,6 +201,8 @@ Value AEVAL(const Value& a, const Value& b, const Value& nStart, const Value& nC
             const Value& lAssign) {
   Array arr = arrayArg(a, "AEVAL");
   if (!b.isBlock()) raise(GenCode::Argument, "Code block required", "AEVAL", {a, b});
+  optionalArg(lAssign, &Value::isLogical, "Logical required", "AEVAL",
+              {a, b, nStart, nCount, lAssign});
   Block block = b.block();
   Range r = range(nStart, nCount, arr.size(), "AEVAL");
   bool assign = lAssign.isTrue();
@@ -207,6 +216,7 @@ Value AEVAL(const Value& a, const Value& b, const Value& nStart, const Value& nC
 
 Value ASORT(const Value& a, const Value& nStart, const Value& nCount, const Value& b) {
   Array arr = arrayArg(a, "ASORT");
+  optionalArg(b, &Value::isBlock, "Code block required", "ASORT", {a, nStart, nCount, b});
   Range r = range(nStart, nCount, arr.size(), "ASORT");
   // Sort a copy so that a block that changes the array cannot corrupt the sort.
   std::vector<Value> part(arr.items().begin() + static_cast<std::ptrdiff_t>(r.first),

@@ -56,6 +56,11 @@ TEST(Arrays, OutOfRangePositionsRaiseAndLeaveTheArray) {
       {"ASIZE -1", [](Value& a) { ASIZE(a, -1); }},
       {"AADD text pos", [](Value& a) { AADD(a, 9, "x"); }},
       {"AEVAL no block", [](Value& a) { AEVAL(a, 1); }},
+      {"AEVAL text lAssign",
+       [](Value& a) { AEVAL(a, Block([](Args&) { return Value(0); }), 1, 3, "yes"); }},
+      {"ASORT text order", [](Value& a) { ASORT(a, Value(), Value(), "{|x, y| x > y}"); }},
+      {"ASORT numeric order", [](Value& a) { ASORT(a, 1, 3, 1); }},
+      {"ASORT logical order", [](Value& a) { ASORT(a, 1, 3, true); }},
       {"at 0", [](Value& a) { a.array().at(0); }},
   };
   for (const auto& c : cases) {
