@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/klass.h"
+#include "core/native_state.h"
 #include "core/value.h"
 
 namespace core {
@@ -35,10 +36,13 @@ struct BlockRep final : Counted {
 struct ObjectRep final : Counted {
   ObjectRep(const ClassRep* c, bool classObject, std::size_t slotCount)
       : cls(c), isClass(classObject), slots(slotCount) {}
+  // A new instance of cls: NIL slots and the native state its class declares.
+  static Object instance(const ClassRep* cls);
   const ClassRep* cls;
   bool isClass;
   std::vector<Value> slots;
   SyncLock lock;
+  std::unique_ptr<NativeState> native;  // see core/native_state.h; null when none declared
 };
 
 struct SymbolRep {
@@ -53,6 +57,7 @@ struct Access {
   static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
+  static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }
 };
 
 // The array behind a value already known to be an array; the value keeps it alive.
@@ -90,6 +95,9 @@ struct ClassRep {
   detail::ObjectRep* classObject = nullptr;  // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
+  NativeStateFactory makeNative = nullptr;  // inherited by subclasses
+  // Fallbacks for undeclared members that are no members themselves (serveUndeclaredMembers).
+  std::unique_ptr<Member> unnamedGet, unnamedSet;
 
   const Member* find(const Symbol& s) const {
     if (lookup.empty()) {  // still being defined
