@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/functions.h"
 #include "internal.h"
+#include "stdlib_support.h"
 
 namespace core {
 
@@ -47,17 +48,22 @@ std::size_t position(const Value& n, std::size_t len, std::size_t extra, const c
   return static_cast<std::size_t>(p - 1);
 }
 
-// The 0-based range [first, last) named by nStart/nCount, clamped to the array.
+// The 0-based range [first, last) named by nStart/nCount, clamped to the array; a start or
+// count beyond the integral range clamps like any other rather than overflowing.
 struct Range {
   std::size_t first, last;
 };
+std::int64_t boundArg(const Value& n, const char* op) {
+  if (!n.isNumeric()) raise(GenCode::Argument, "Numeric required", op, {n});
+  return detail::wholeNumber(n);
+}
 Range range(const Value& nStart, const Value& nCount, std::size_t len, const char* op) {
-  std::int64_t start = nStart.isNil() ? 1 : intArg(nStart, op);
+  std::int64_t start = nStart.isNil() ? 1 : boundArg(nStart, op);
   if (start < 1) start = 1;
   std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(start - 1), len);
   std::size_t last = len;
   if (!nCount.isNil()) {
-    std::int64_t count = intArg(nCount, op);
+    std::int64_t count = boundArg(nCount, op);
     last = count <= 0 ? first
                       : first + std::min<std::size_t>(static_cast<std::size_t>(count), len - first);
   }

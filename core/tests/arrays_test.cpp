@@ -90,6 +90,20 @@ TEST(Arrays, ScanByValueAndBlock) {
   EXPECT_EQ(ASCAN(a, 1, 99).intUnchecked(), 0);  // a start past the end finds nothing
 }
 
+// A start or count of any size clamps to the array, also beyond the integral range.
+TEST(Arrays, HugeStartsAndCountsClampToTheArray) {
+  Value a(Array{1, 2, 3});
+  EXPECT_EQ(ASCAN(a, 3, 2, 1e19).intUnchecked(), 3);
+  EXPECT_EQ(ASCAN(a, 3, -1e30, 1e30).intUnchecked(), 3);
+  EXPECT_EQ(ASCAN(a, 1, 1e19).intUnchecked(), 0);
+  AFILL(a, 0, 3, 1e300);
+  ASORT(a, 1, 1e19, Block([](Args& p) { return Value(p[1] > p[2]); }));
+  EXPECT_EQ(show(a), "{2, 1, 0}");
+  int calls = 0;
+  AEVAL(a, Block([&](Args&) { return Value(++calls); }), 1e19);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(Arrays, EvalPassesPositionAndSharesLocals) {
   Value a(Array{"x", "y", "z"});
   std::string joined;
