@@ -56,6 +56,11 @@ TEST(Arrays, OutOfRangePositionsRaiseAndLeaveTheArray) {
       {"ASIZE -1", [](Value& a) { ASIZE(a, -1); }},
       {"AADD text pos", [](Value& a) { AADD(a, 9, "x"); }},
       {"AEVAL no block", [](Value& a) { AEVAL(a, 1); }},
+      {"AEVAL text lAssign",
+       [](Value& a) { AEVAL(a, Block([](Args&) { return Value(0); }), 1, 3, "yes"); }},
+      {"ASORT text order", [](Value& a) { ASORT(a, Value(), Value(), "{|x, y| x > y}"); }},
+      {"ASORT numeric order", [](Value& a) { ASORT(a, 1, 3, 1); }},
+      {"ASORT logical order", [](Value& a) { ASORT(a, 1, 3, true); }},
       {"at 0", [](Value& a) { a.array().at(0); }},
   };
   for (const auto& c : cases) {
@@ -83,6 +88,20 @@ TEST(Arrays, ScanByValueAndBlock) {
   EXPECT_EQ(ASCAN(Value(Array()), never).intUnchecked(), 0);
   EXPECT_EQ(calls, 4);
   EXPECT_EQ(ASCAN(a, 1, 99).intUnchecked(), 0);  // a start past the end finds nothing
+}
+
+// A start or count of any size clamps to the array, also beyond the integral range.
+TEST(Arrays, HugeStartsAndCountsClampToTheArray) {
+  Value a(Array{1, 2, 3});
+  EXPECT_EQ(ASCAN(a, 3, 2, 1e19).intUnchecked(), 3);
+  EXPECT_EQ(ASCAN(a, 3, -1e30, 1e30).intUnchecked(), 3);
+  EXPECT_EQ(ASCAN(a, 1, 1e19).intUnchecked(), 0);
+  AFILL(a, 0, 3, 1e300);
+  ASORT(a, 1, 1e19, Block([](Args& p) { return Value(p[1] > p[2]); }));
+  EXPECT_EQ(show(a), "{2, 1, 0}");
+  int calls = 0;
+  AEVAL(a, Block([&](Args&) { return Value(++calls); }), 1e19);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(Arrays, EvalPassesPositionAndSharesLocals) {

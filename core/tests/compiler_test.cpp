@@ -123,6 +123,24 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"{|x| IIF(x > 0, 'pos', NOSUCHFUNCTION())}", {Value(1)}, Value("pos")},
         EvalCase{"{|x| if(x > 0, 'pos', 'neg')}", {Value(-1)}, Value("neg")}));
 
+// A prefix operator may stand as the right operand of every binary operator. .NOT. binds
+// looser than the comparisons, so its operand reaches over them up to the next .AND./.OR.
+INSTANTIATE_TEST_SUITE_P(
+    PrefixOperatorsAsRightOperands, CompiledBlockEvaluates,
+    ::testing::Values(
+        EvalCase{"{|a, b| a == .NOT. b}", {Value(false), Value(true)}, Value(true)},
+        EvalCase{"{|a, b| a = !b}", {Value(true), Value(false)}, Value(true)},
+        EvalCase{"{|a, b| a != !b}", {Value(true), Value(false)}, Value(false)},
+        EvalCase{"{|a, b| a <> .not. b}", {Value(true), Value(true)}, Value(true)},
+        EvalCase{"{|a, b| a == .NOT. b > 2}", {Value(false), Value(5)}, Value(true)},
+        EvalCase{"{|a, b| a == .NOT. b .AND. a}", {Value(true), Value(false)}, Value(true)},
+        EvalCase{"{|a, b| a == !b .OR. .T.}", {Value(true), Value(true)}, Value(true)},
+        EvalCase{"{|a| a .AND. .NOT. a}", {Value(true)}, Value(false)},
+        EvalCase{"{|a| a .OR. !a}", {Value(false)}, Value(true)},
+        EvalCase{"{|a| IIF(a == !a, 1, 2)}", {Value(true)}, Value(2)},
+        EvalCase{"{|| 2 ** -1}", {}, Value(0.5)}, EvalCase{"{|| 2 * - -3}", {}, Value(6)},
+        EvalCase{"{|| 1 - +2}", {}, Value(-1)}, EvalCase{"{|| 7 % -4}", {}, Value(3)}));
+
 INSTANTIATE_TEST_SUITE_P(
     ParametersAndAssignment, CompiledBlockEvaluates,
     ::testing::Values(
@@ -400,6 +418,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RuntimeCase{"{|a| a:foo()}", {Value(1)}, GenCode::NoMethod},
                       RuntimeCase{"{|| NOSUCHFUNCTION(1)}", {}, GenCode::NoMethod},
                       RuntimeCase{"{|| PVALUE('x')}", {}, GenCode::Argument},
+                      // prefix operators as right operands compile; what they give
+                      // must then suit the operator
+                      RuntimeCase{"{|a| 1 + !a}", {Value(true)}, GenCode::Argument},
+                      RuntimeCase{"{|a| 2 / .NOT. a}", {Value(true)}, GenCode::Argument},
+                      RuntimeCase{"{|a| -.NOT. a}", {Value(true)}, GenCode::Argument},
+                      RuntimeCase{"{|a, b| a $ !b}", {Value("x"), Value(true)}, GenCode::Argument},
+                      RuntimeCase{"{|a| 2 ** !a}", {Value(true)}, GenCode::Argument},
                       // a block that evaluates itself without end
                       RuntimeCase{
                           "{|| EVAL({|b| EVAL(b, b)}, {|b| EVAL(b, b)})}", {}, GenCode::Overflow}));

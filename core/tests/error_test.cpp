@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/core.h"
 
@@ -70,6 +73,73 @@ TEST(Error, HandlersBelongToTheirThread) {
   bool otherHasHandler = true;
   std::thread([&] { otherHasHandler = !ERRORBLOCK().isNil(); }).join();
   EXPECT_FALSE(otherHasHandler);
+}
+
+// A handler may run guarded operations of its own: a failure inside them recovers in their
+// region, and the handler can then still break out of the region it serves.
+TEST(Error, GuardedRegionInsideAHandlerRecovers) {
+  Value inner;
+  const Value handler = Block([&](Args& a) -> Value {
+    inner = guardedCall([]() -> Value { return Value(1) / Value(0); },
+                        [](Value& err) { return err.get("operation"); });
+    BREAK(a.get(1));
+  });
+  ErrorBlockScope scope{handler};
+  const Value outer = guarded([]() -> Value { return Value(1) + Value("x"); },
+                              [](Value& err) { return err.get("operation"); });
+  EXPECT_EQ(inner, Value("/"));
+  EXPECT_EQ(outer, Value("+"));
+  EXPECT_EQ(ERRORBLOCK().identity(), handler.identity());
+}
+
+// The same with the handler nested twice: each handler level recovers its own region.
+TEST(Error, HandlersNestTheirGuardedRegions) {
+  std::vector<std::string> seen;
+  std::function<Value(int)> level = [&](int depth) -> Value {
+    const Value handler = Block([&, depth](Args& a) -> Value {
+      if (depth < 3) seen.push_back(level(depth + 1).string());
+      BREAK(a.get(1).get("operation"));
+    });
+    ErrorBlockScope scope{handler};
+    return guarded([]() -> Value { return ADEL(Value(Array{}), 1); },
+                   [&](Value& op) { return Value(op.string() + std::to_string(depth)); });
+  };
+  EXPECT_EQ(level(1), Value("ADEL1"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"ADEL3", "ADEL2"}));
+}
+
+// A handler that fails itself, outside any region of its own, is not run again for that
+// failure: the failure continues as an exception instead of recursing.
+TEST(Error, FailureOfTheHandlerItselfIsNotHandledAgain) {
+  int runs = 0;
+  const Value handler = Block([&](Args&) -> Value {
+    ++runs;
+    // The handler calls something that guards itself and restores this handler ...
+    guardedCall([] { return Value(1) / Value(0); }, [](Value&) { return Value(); });
+    return Value(1) + Value("x");  // ... and then fails on its own.
+  });
+  ErrorBlockScope scope{handler};
+  try {
+    guarded([]() -> Value { return Value(1) - Value("y"); }, [](Value&) { return Value(); });
+    FAIL() << "expected an exception";
+  } catch (const ErrorException& e) {
+    EXPECT_EQ(e.error().get("operation"), Value("+"));
+  }
+  EXPECT_EQ(runs, 1);
+}
+
+// ERRORBLOCK installs a block or, with NIL, no handler; anything else is a mistake that
+// would silently remove error handling, so it raises and leaves the handler in force.
+TEST(Error, ErrorBlockRefusesWhatIsNoBlock) {
+  const Value handler = Block([](Args&) { return Value(); });
+  ErrorBlockScope scope{handler};
+  for (const Value& wrong : {Value("{|e| BREAK(e)}"), Value(1), Value(true), Value(Array{})}) {
+    EXPECT_THROW(ERRORBLOCK(wrong), ErrorException) << VAR2CHAR(wrong).str();
+    EXPECT_EQ(ERRORBLOCK().identity(), handler.identity());
+  }
+  EXPECT_EQ(ERRORBLOCK(Value()).identity(), handler.identity());
+  EXPECT_TRUE(ERRORBLOCK().isNil());
+  ERRORBLOCK(handler);
 }
 
 TEST(Activation, NamesAndLinesOfTheStack) {

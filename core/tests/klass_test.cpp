@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "core/core.h"
+#include "core_internal/native_state.h"
 
 using namespace core;
 
@@ -143,6 +145,108 @@ TEST(Klass, FallbackForUndeclaredMembers) {
   EXPECT_EQ(d.get("Status").str(), "Read");
   EXPECT_TRUE(d.get("never").isNil());
   EXPECT_THROW(BASE().send("new").get("never"), ErrorException);
+}
+
+// A DataObject's own bookkeeping is no member: every name can be assigned and read back,
+// also the names of the fallback methods and of the messages every object answers.
+TEST(Klass, DataObjectAcceptsEveryMemberName) {
+  Value d = DATAOBJECT().send("new");
+  const char* names[] = {"_pairs", "getNoIVar", "SETNOIVAR", "className", "new", "init", "x"};
+  int n = 0;
+  for (const char* name : names) d.set(name, ++n);
+  n = 0;
+  for (const char* name : names) EXPECT_EQ(d.get(name), Value(++n)) << name;
+  EXPECT_EQ(d.send("className"), Value("DataObject"));  // a message still reaches the class
+  EXPECT_TRUE(d.get("other").isNil());
+  // Instances keep their members apart.
+  Value e = d.send("new");
+  EXPECT_TRUE(e.get("_pairs").isNil());
+  e.set("_PAIRS", "own");
+  EXPECT_EQ(d.get("_pairs"), Value(1));
+}
+
+TEST(Klass, SubclassOfDataObjectKeepsTheOpenMembers) {
+  Value cls = defineClass("KlassTestRecord", [](ClassBuilder& c) {
+    c.superclass(DATAOBJECT());
+    c.var("declared");
+  });
+  Value r = cls.send("new");
+  r.set("declared", 1);
+  r.set("free", 2);
+  EXPECT_EQ(r.get("declared"), Value(1));
+  EXPECT_EQ(r.get("free"), Value(2));
+}
+
+// A definer that raises leaves nothing behind: the class under construction is freed and
+// not registered, and the next call of the class function defines it afresh.
+TEST(Klass, FailingDefinerLeavesNoClass) {
+  auto token = std::make_shared<int>(0);
+  bool fail = true;
+  auto classFunction = [&] {
+    return defineClass("KlassTestFailingDefiner", [&](ClassBuilder& c) {
+      c.method("held", [token](Object&, Args&) { return Value(*token); });
+      if (fail) c.superclass(Value("no class object"));
+    });
+  };
+  EXPECT_THROW(classFunction(), ErrorException);
+  EXPECT_EQ(token.use_count(), 1);  // the method held by the abandoned class is gone
+  EXPECT_TRUE(CLASSOBJECT("KlassTestFailingDefiner").isNil());
+  fail = false;
+  EXPECT_EQ(classFunction().send("new").send("held"), Value(0));
+  EXPECT_EQ(token.use_count(), 2);
+}
+
+namespace {
+
+// Native state that counts its instances, to see it made and freed with its object.
+struct Tally final : NativeState {
+  static inline int alive = 0;
+  std::int64_t n = 0;
+  Tally() { ++alive; }
+  ~Tally() override { --alive; }
+};
+
+Value TALLYING() {
+  return defineClass("KlassTestTallying", [](ClassBuilder& c) {
+    declareNativeState<Tally>(c);
+    c.var("n");  // a member of the same name stays a member of its own
+    c.method("bump", [](Object& self, Args&) { return Value(++nativeState<Tally>(self).n); });
+  });
+}
+
+}  // namespace
+
+TEST(Klass, NativeStateBelongsToEachInstanceAndLivesWithIt) {
+  const int before = Tally::alive;
+  {
+    Value a = TALLYING().send("new");
+    Value b = a.send("new");  // new sent to an instance: a fresh state too
+    EXPECT_EQ(Tally::alive, before + 2);
+    a.send("bump");
+    EXPECT_EQ(a.send("bump"), Value(2));
+    EXPECT_EQ(b.send("bump"), Value(1));
+    EXPECT_TRUE(a.get("n").isNil());  // the state is no member
+    a.set("n", "member");
+    EXPECT_EQ(a.send("bump"), Value(3));
+
+    Value sub = defineClass("KlassTestTallyingSub", [](ClassBuilder& c) {
+                  c.superclass(TALLYING());
+                  c.var("_state");
+                }).send("new");
+    sub.set("_state", 1);
+    EXPECT_EQ(sub.send("bump"), Value(1));  // inherited methods reach the inherited state
+  }
+  EXPECT_EQ(Tally::alive, before);
+  // A class object keeps none, and an object of another class none of this type.
+  EXPECT_THROW(nativeState<Tally>(TALLYING().object()), ErrorException);
+  EXPECT_THROW(nativeState<Tally>(DATAOBJECT().send("new").object()), ErrorException);
+  // One native state per object.
+  EXPECT_THROW(defineClass("KlassTestTallyingTwice",
+                           [](ClassBuilder& c) {
+                             c.superclass(TALLYING());
+                             declareNativeState<Tally>(c);
+                           }),
+               ErrorException);
 }
 
 TEST(KlassConcurrency, ClassFunctionDefinesOnce) {

@@ -110,4 +110,6 @@ TEST(ProcessInfo, AppNameIsTheRunningProgram) {
   EXPECT_EQ(full.substr(full.size() - name.size() - 1), "/" + name);
   EXPECT_TRUE(FEXISTS(full));
   EXPECT_EQ(name, "core_tests");
+  EXPECT_EQ(APPNAME(false).str(), name);
+  EXPECT_THROW(APPNAME("full"), ErrorException);  // no quiet guess at what was meant
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
 
 #include "core/core.h"
 
@@ -140,4 +143,78 @@ TEST(Value, CallWithArgsPacksTheCellsOfOneCall) {
   EXPECT_EQ(kept.str(), "kept");
   EXPECT_EQ(out.toInt(), 42);
   EXPECT_EQ(callWithArgs([](Args& a) { return Value(a.count()); }).toInt(), 0);
+}
+
+// Integral and floating numerics compare by their exact values, also where a double cannot
+// hold every integer: equality and the order comparisons agree.
+TEST(Value, IntegralAndFloatingCompareExactly) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    Value a, b;
+    int order;  // sign of a compared with b
+  } cases[] = {
+      {Value(std::int64_t{9007199254740993}), Value(9007199254740992.0), 1},
+      {Value(std::int64_t{9007199254740992}), Value(9007199254740992.0), 0},
+      {Value(std::int64_t{-9007199254740993}), Value(-9007199254740992.0), -1},
+      {Value(kMax), Value(9223372036854775808.0), -1},  // 2^63 lies beyond every integral
+      {Value(kMin), Value(-9223372036854775808.0), 0},
+      {Value(kMin), Value(-9223372036854777856.0), 1},
+      {Value(kMax - 1), Value(9223372036854774784.0), 1},
+      {Value(3), Value(2.5), 1},
+      {Value(-3), Value(-2.5), -1},
+      {Value(-2), Value(-2.5), 1},
+      {Value(0), Value(-0.0), 0},
+      {Value(1), Value(1e300), -1},
+      {Value(1), Value(-std::numeric_limits<double>::infinity()), 1},
+  };
+  for (const auto& c : cases) {
+    const std::string what = VAR2CHAR(c.a).string() + " vs " + VAR2CHAR(c.b).string();
+    EXPECT_EQ(compare(c.a, c.b), c.order) << what;
+    EXPECT_EQ(compare(c.b, c.a), -c.order) << what;
+    EXPECT_EQ(exactEquals(c.a, c.b), c.order == 0) << what;
+    EXPECT_EQ(exactEquals(c.b, c.a), c.order == 0) << what;
+    EXPECT_EQ(plainEquals(c.a, c.b), c.order == 0) << what;
+    EXPECT_EQ(c.a < c.b, c.order < 0) << what;
+    EXPECT_EQ(c.a > c.b, c.order > 0) << what;
+  }
+  const Value nan(std::nan(""));
+  EXPECT_FALSE(exactEquals(Value(1), nan));
+}
+
+// Constructors take what a C++ value means or do not compile: a character is a one-byte
+// string, an unsigned value beyond the integral range becomes floating like an overflowing
+// sum does, and nothing else turns into a logical on its way.
+static_assert(!std::is_constructible_v<Value, int*>);
+static_assert(!std::is_constructible_v<Value, const Value*>);
+static_assert(!std::is_constructible_v<Value, std::nullptr_t>);
+static_assert(!std::is_constructible_v<Value, wchar_t>);
+static_assert(!std::is_constructible_v<Value, char16_t>);
+static_assert(!std::is_constructible_v<Value, char32_t>);
+static_assert(!std::is_constructible_v<Value, char8_t>);
+static_assert(!std::is_constructible_v<Value, Kind>);
+static_assert(!std::is_constructible_v<Value, MethodFlag>);
+static_assert(std::is_constructible_v<Value, bool>);
+static_assert(std::is_constructible_v<Value, char>);
+static_assert(std::is_constructible_v<Value, std::uint64_t>);
+static_assert(std::is_constructible_v<Value, std::size_t>);
+
+TEST(Value, ConstructorsKeepTheMeaningOfTheirArgument) {
+  const Value x('x');
+  ASSERT_TRUE(x.isString());
+  EXPECT_EQ(x.str(), "x");
+  EXPECT_EQ(Value('\0').str(), std::string_view("\0", 1));
+  EXPECT_TRUE(Value(true).isLogical());
+  EXPECT_TRUE(Value(static_cast<signed char>(-5)).isInteger());
+  EXPECT_EQ(Value(static_cast<unsigned char>(200)).intUnchecked(), 200);
+
+  constexpr std::uint64_t kLimit = std::numeric_limits<std::int64_t>::max();
+  EXPECT_TRUE(Value(kLimit).isInteger());
+  EXPECT_EQ(Value(kLimit).intUnchecked(), std::numeric_limits<std::int64_t>::max());
+  for (std::uint64_t big : {kLimit + 1, std::numeric_limits<std::uint64_t>::max()}) {
+    const Value v(big);
+    ASSERT_TRUE(v.isFloat()) << big;
+    EXPECT_EQ(v.floatUnchecked(), static_cast<double>(big));
+    EXPECT_GT(v, Value(std::numeric_limits<std::int64_t>::max()));
+  }
 }

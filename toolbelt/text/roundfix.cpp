@@ -8,8 +8,8 @@ namespace toolbelt {
 
 namespace {
 
-// Zeros are dropped only from a plain decimal fraction: in "1.5e+20" the zero belongs to the
-// exponent, and the digits before the point are never touched.
+// Zeros are dropped only from a plain decimal fraction (VAR2CHAR writes no exponents, and
+// "nan" or "inf" have no point); the digits before the point are never touched.
 void dropTrailingDecimalZeros(std::string& c) {
   const std::size_t point = c.find('.');
   if (point == std::string::npos) return;

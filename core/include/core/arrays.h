@@ -27,11 +27,12 @@ CORE_API Value ACLONE(const Value& a);
 CORE_API Value ASCAN(const Value& a, const Value& x, const Value& nStart = Value(),
                      const Value& nCount = Value());
 // Evaluates b with (element, position) for each element of the range; with lAssign true the
-// block's result is stored into the element. Returns the array.
+// block's result is stored into the element. b must be a block and lAssign NIL or a logical,
+// else it raises. Returns the array.
 CORE_API Value AEVAL(const Value& a, const Value& b, const Value& nStart = Value(),
                      const Value& nCount = Value(), const Value& lAssign = Value());
 // Sorts in place, ascending by order comparison, or by a block (x, y) that answers true when x
-// is to stand before y. Stable. Returns the array.
+// is to stand before y; b must be NIL or a block, else it raises. Stable. Returns the array.
 CORE_API Value ASORT(const Value& a, const Value& nStart = Value(), const Value& nCount = Value(),
                      const Value& b = Value());
 

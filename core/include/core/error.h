@@ -5,6 +5,8 @@
 // which unwinds to the innermost guarded region of the thread. When no handler is installed, or
 // the handler returns instead of breaking, the failure continues as a C++ exception
 // (core::ErrorException) carrying the ErrorObject, so plain C++ callers see an exception.
+// A handler may run guarded operations of its own; a failure of the handler itself outside
+// them is not handed to it again but continues as that exception.
 //
 //   core::Value r = core::guarded([&] { return risky(); },
 //                                 [&](core::Value& oErr) { return core::Value("failed"); });
@@ -78,7 +80,9 @@ class CORE_API BreakSignal {
   Value value_;
 };
 
-// Installs bNew as the thread's handler (NIL removes it) and returns the replaced one.
+// Installs bNew as the thread's handler (NIL removes it) and returns the replaced one. Any
+// other value raises an argument error and leaves the handler in force: taking it for NIL
+// would switch error handling off unnoticed.
 CORE_API Value ERRORBLOCK(const Value& bNew);
 CORE_API Value ERRORBLOCK();  // the current handler, unchanged
 // Abandons the innermost guarded region with x as its recover value.
@@ -102,11 +106,24 @@ class CORE_API ErrorBlockScope {
   Value saved_;
 };
 
+namespace detail {
+// Marks a guarded region open for its lifetime, so that a handler running on the thread knows
+// whether a failure belongs to a region opened inside it.
+class CORE_API GuardedRegion {
+ public:
+  GuardedRegion() noexcept;
+  ~GuardedRegion();
+  GuardedRegion(const GuardedRegion&) = delete;
+  GuardedRegion& operator=(const GuardedRegion&) = delete;
+};
+}  // namespace detail
+
 // A guarded region: runs body; a BREAK inside it (from any depth of this thread) continues in
 // recover with the value handed to BREAK. Both functions return a Value (or void).
 template <class Body, class Recover>
 auto guarded(Body&& body, Recover&& recover) -> decltype(body()) {
   try {
+    detail::GuardedRegion region;
     return body();
   } catch (BreakSignal& b) {
     return recover(b.value());
@@ -127,6 +144,7 @@ auto guardedCall(Body&& body, Recover&& recover) -> decltype(body()) {
     ~Restore() { now(); }
   } restore{ERRORBLOCK(Value(breakingHandler()))};
   try {
+    detail::GuardedRegion region;
     return body();
   } catch (BreakSignal& b) {
     restore.now();  // the recovery runs under the caller's handler again

@@ -63,6 +63,7 @@ class CORE_API ClassBuilder {
   explicit ClassBuilder(ClassRep* cls) : cls_(cls) {}
 
  private:
+  friend struct detail::Access;
   ClassRep* cls_;
 };
 

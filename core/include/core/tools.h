@@ -43,6 +43,7 @@ CORE_API Value UUIDTOCHAR(const Value& cUuid);
 // The value of environment variable cName, "" when it is not set.
 CORE_API Value GETENV(const Value& cName);
 // The running program: its full path and file name when lFull is true, else its file name.
+// lFull must be NIL or a logical.
 CORE_API Value APPNAME(const Value& lFull = Value());
 
 }  // namespace core

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,6 +77,15 @@ struct ObjectRep;
 struct SymbolRep;
 struct Access;  // the core's own access to representations
 
+template <class T>
+concept WideCharacter = std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> ||
+    std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
+// The integer types a Value holds as a number: not bool, not a character type, at most 64 bits.
+template <class T>
+concept NumericInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !WideCharacter<T> && sizeof(T) <= sizeof(std::int64_t);
+
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
@@ -130,16 +141,40 @@ class CORE_API Value {
   // Construction from C++ values: NIL, logical, integral, floating, string bytes, array, block or
   // object. Raises nothing but std::bad_alloc for the bytes of a long string.
   Value() noexcept : kind_(Kind::Nil) { u_.i = 0; }
-  Value(bool b) noexcept : kind_(Kind::Logical) {
+  // Only a bool is a logical: pointers, enumerators and other values that C++ would turn into
+  // a bool on the way do not compile.
+  template <class T>
+  requires std::is_same_v<T, bool> Value(T b)
+  noexcept : kind_(Kind::Logical) {
     u_.i = 0;
     u_.l = b;
   }
+  // Integers are integral numerics; an unsigned value beyond the integral range becomes
+  // floating, as an integral sum that leaves 64 bits does.
   template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T n)
-  noexcept : kind_(Kind::Integer) { u_.i = static_cast<std::int64_t>(n); }
+  requires detail::NumericInteger<T> Value(T n)
+  noexcept {
+    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+      if (n > static_cast<T>(std::numeric_limits<std::int64_t>::max())) {
+        kind_ = Kind::Float;
+        u_.d = static_cast<double>(n);
+        return;
+      }
+    }
+    kind_ = Kind::Integer;
+    u_.i = static_cast<std::int64_t>(n);
+  }
   template <class T>
   requires std::is_floating_point_v<T> Value(T d)
   noexcept : kind_(Kind::Float) { u_.d = static_cast<double>(d); }
+  // A char is a one-byte string, as CHR gives it. Wider character types have no byte of the
+  // ANSI code page to stand for; convert them to text first.
+  template <class T>
+  requires std::is_same_v<T, char> Value(T c) : Value(std::string_view(&c, 1)) {}
+  template <class T>
+  requires detail::WideCharacter<T> Value(T)
+  = delete;
+  Value(std::nullptr_t) = delete;
   Value(const char* s);
   Value(std::string_view s);
   Value(const std::string& s) : Value(std::string_view(s)) {}

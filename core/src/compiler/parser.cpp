@@ -1,6 +1,8 @@
 // Recursive descent over the block language. Precedence, loosest first: assignment (right to
 // left), .OR., .AND., .NOT., comparisons and $, + -, * / %, ** ^, unary + -, prefix ++ --, then
-// postfix [ ], :member, :message(), ++ --.
+// postfix [ ], :member, :message(), ++ --. A prefix operator may also stand where a tighter
+// operand is expected (the right side of a comparison or a sum, after unary minus): it then
+// takes its operand at its own level, so "a == .NOT. b > 2" is "a == .NOT. (b > 2)".
 #include "compiler/parser.h"
 
 #include <algorithm>
@@ -213,9 +215,13 @@ class Parser {
       if (it == ops.end()) return left;
       std::size_t pos = tok_.pos;
       advance();
-      left = bounded(it->make(pos, std::move(left), level(n + 1)));
+      left = bounded(it->make(pos, std::move(left), operand(n + 1)));
     }
   }
+
+  // The operand of an operator whose operands are parsed at level n: .NOT. may stand there
+  // even where n is tighter than its own level.
+  NodePtr operand(std::size_t n) { return tok_.kind == Tok::Not ? level(kNotLevel) : level(n); }
 
   NodePtr unary() {
     std::size_t pos = tok_.pos;
@@ -226,7 +232,7 @@ class Parser {
     }
     Nesting nesting(*this);
     advance();
-    NodePtr x = unary();
+    NodePtr x = operand(levels().size());
     switch (kind) {
       case Tok::Minus:
         return negate(pos, std::move(x));

@@ -12,7 +12,7 @@ const ClassRep* methodOwner(const Object& obj, const Symbol& message) noexcept {
 }
 
 Object bareInstance(const ClassRep& cls) {
-  return detail::Access::adoptObject(detail::ObjectRep::make(&cls, false, cls.slotCount));
+  return detail::ObjectRep::instance(&cls);
 }
 
 int slotIndex(const ClassRep& cls, const Symbol& member) noexcept {

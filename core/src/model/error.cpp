@@ -8,8 +8,27 @@ namespace core {
 
 namespace {
 
-thread_local Value handler;         // NIL: no handler installed
-thread_local int handlerDepth = 0;  // a failure inside the handler itself is not re-handled
+thread_local Value handler;  // NIL: no handler installed
+
+// The handlers running on this thread, innermost first, each with the number of guarded
+// regions open when it started. A failure inside a running handler is not handed to that same
+// handler again unless a guarded region has been opened since it started: a handler that fails
+// itself would otherwise run without end, while one that guards operations of its own (or
+// installs another handler) gets them handled like any other code.
+struct RunningHandler {
+  const void* block;
+  int regions;
+  const RunningHandler* outer;
+};
+thread_local const RunningHandler* running = nullptr;
+thread_local int openRegions = 0;
+
+bool mayRun(const Value& h) noexcept {
+  for (const RunningHandler* r = running; r; r = r->outer) {
+    if (r->block == h.identity() && openRegions <= r->regions) return false;
+  }
+  return true;
+}
 
 std::string describe(const Value& err) {
   std::string text;
@@ -31,22 +50,36 @@ Value ERRORBLOCK() {
 }
 
 Value ERRORBLOCK(const Value& bNew) {
+  if (!bNew.isBlock() && !bNew.isNil()) {
+    raise(GenCode::Argument, "Code block required", "ERRORBLOCK", {bNew});
+  }
   Value old = handler;
-  handler = bNew.isBlock() ? bNew : Value();
+  handler = bNew;
   return old;
 }
+
+namespace detail {
+GuardedRegion::GuardedRegion() noexcept {
+  ++openRegions;
+}
+GuardedRegion::~GuardedRegion() {
+  --openRegions;
+}
+}  // namespace detail
 
 void BREAK(Value x) {
   throw BreakSignal(std::move(x));
 }
 
 void raiseObject(const Value& err) {
-  if (handler.isBlock() && handlerDepth == 0) {
+  if (handler.isBlock() && mayRun(handler)) {
     Block h = handler.block();
-    ++handlerDepth;
+    const RunningHandler self{handler.identity(), openRegions, running};
+    running = &self;
     struct Leave {
-      ~Leave() { --handlerDepth; }
-    } leave;
+      const RunningHandler* outer;
+      ~Leave() { running = outer; }
+    } leave{self.outer};
     h(err);  // a breaking handler leaves here by BREAK
   }
   throw ErrorException(err);

@@ -117,6 +117,12 @@ void inherit(ClassRep* cls, const ClassRep* super) {
     cls->members.push_back(std::move(copy));
   }
   cls->slotCount += super->slotCount;
+  if (super->makeNative) {
+    if (cls->makeNative && cls->makeNative != super->makeNative) {
+      raise(GenCode::Argument, "Superclasses with different native states", cls->name);
+    }
+    cls->makeNative = super->makeNative;
+  }
   cls->ancestors.push_back(super);
   for (const ClassRep* a : super->ancestors) {
     if (std::find(cls->ancestors.begin(), cls->ancestors.end(), a) == cls->ancestors.end()) {
@@ -125,7 +131,26 @@ void inherit(ClassRep* cls, const ClassRep* super) {
   }
 }
 
+// The fallback for undeclared members: the class's own or inherited getNoIVar/setNoIVar
+// methods, else one served from C++ by the class or its nearest superclass.
+void resolveFallbacks(ClassRep& cls) {
+  cls.getNoIVar = cls.find(symGetNoIVar());
+  cls.setNoIVar = cls.find(symSetNoIVar());
+  for (const ClassRep* c : cls.ancestors) {
+    if (!cls.getNoIVar) cls.getNoIVar = c->getNoIVar;
+    if (!cls.setNoIVar) cls.setNoIVar = c->setNoIVar;
+  }
+  if (cls.unnamedGet) cls.getNoIVar = cls.unnamedGet.get();
+  if (cls.unnamedSet) cls.setNoIVar = cls.unnamedSet.get();
+}
+
 }  // namespace
+
+Object detail::ObjectRep::instance(const ClassRep* cls) {
+  Object obj = Access::adoptObject(ObjectRep::make(cls, false, cls->slotCount));
+  if (cls->makeNative) Access::rep(obj)->native = cls->makeNative();
+  return obj;
+}
 
 ClassBuilder& ClassBuilder::superclass(const Value& classObject) {
   Object o = classObject.object();
@@ -167,18 +192,20 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   auto it = r.byName.find(key);
   if (it != r.byName.end()) return Value(objectRef(it->second->classObject));
 
-  auto* cls = new ClassRep;
+  // Owned here until it is registered, so a definer that raises leaves nothing behind.
+  auto cls = std::make_unique<ClassRep>();
   cls->name = std::string(name);
-  ClassBuilder builder(cls);
+  ClassBuilder builder(cls.get());
   define(builder);
   cls->freezeLookup();
-  cls->getNoIVar = cls->find(symGetNoIVar());
-  cls->setNoIVar = cls->find(symSetNoIVar());
-  cls->classObject = detail::ObjectRep::make(cls, true, 0);
-  r.byName.emplace(std::move(key), cls);
+  resolveFallbacks(*cls);
+  cls->classObject = detail::ObjectRep::make(cls.get(), true, 0);
+  r.byName.emplace(std::move(key), cls.get());
 
-  Value classObject(objectRef(cls->classObject));
-  if (cls->find(symInitClass())) classObject.send(symInitClass());
+  const ClassRep* registered = cls.release();  // the registry keeps it from here on
+
+  Value classObject(objectRef(registered->classObject));
+  if (registered->find(symInitClass())) classObject.send(symInitClass());
   return classObject;
 }
 
@@ -244,7 +271,7 @@ bool visible(const Member& m, bool assign) {
 }
 
 Value newInstance(const ClassRep* cls, Args& args) {
-  Object obj = detail::Access::adoptObject(detail::ObjectRep::make(cls, false, cls->slotCount));
+  Object obj = detail::ObjectRep::instance(cls);
   if (cls->find(symInit())) detail::dispatchIn(obj, cls, Msg(symInit()), args);
   return Value(obj);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/klass.h"
+#include "core_internal/native_state.h"
 #include "core/value.h"
 
 namespace core {
@@ -37,11 +38,14 @@ struct BlockRep final : Counted {
 struct ObjectRep final : Counted {
   static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount);
   static void free(ObjectRep* rep) noexcept;
+  // A new instance of cls: NIL slots and the native state its class declares.
+  static Object instance(const ClassRep* cls);
 
   Value* slots() noexcept { return reinterpret_cast<Value*>(this + 1); }
 
   const ClassRep* cls;
   SyncLock lock;
+  std::unique_ptr<NativeState> native;  // null when the class declares none
   std::uint32_t slotCount;
   bool isClass;
 
@@ -64,6 +68,7 @@ struct Access {
   static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
+  static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }
 };
 
 // The array behind a value already known to be an array; the value keeps it alive.
@@ -101,6 +106,9 @@ struct ClassRep {
   detail::ObjectRep* classObject = nullptr;  // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
+  NativeStateFactory makeNative = nullptr;  // inherited by subclasses
+  // Fallbacks for undeclared members that are no members themselves (serveUndeclaredMembers).
+  std::unique_ptr<Member> unnamedGet, unnamedSet;
 
   const Member* find(const Symbol& s) const {
     if (lookup.empty()) {  // still being defined

@@ -1,6 +1,10 @@
 // Classes supplied with the core: the error class and the open record class DataObject.
 #include "core/klass.h"
 
+#include <string>
+#include <unordered_map>
+
+#include "core_internal/native_state.h"
 #include "core/text.h"
 #include "model/representations.h"
 
@@ -18,43 +22,28 @@ Value ERRORCLASS() {
 
 namespace {
 
-// A DataObject keeps its members as {name, value} pairs in one hidden slot; names compare
-// without regard to case, like every member name.
-Array memberPairs(Object& self) {
-  static const Symbol pairs("_pairs");
-  Value& slot = self.ivar(pairs);
-  if (!slot.isArray()) slot = Array();
-  return slot.array();
-}
-
-Value* findMember(Array& pairs, std::string_view name) {
-  std::string key = lowerAscii(name);
-  for (Value& pair : pairs) {
-    Array p = pair.array();
-    if (p.at(1).str() == key) return &p.items()[1];
-  }
-  return nullptr;
-}
+// A DataObject's members, by lower-cased name (member names compare without regard to case).
+// Kept as native state, outside the members, so that every name is open to assignment.
+struct OpenMembers final : NativeState {
+  std::unordered_map<std::string, Value> byName;
+};
 
 }  // namespace
 
 Value DATAOBJECT() {
   return defineClass("DataObject", [](ClassBuilder& c) {
-    c.var("_pairs", Vis::Hidden);
-    c.method("getNoIVar", [](Object& self, Args& a) -> Value {
-      Array pairs = memberPairs(self);
-      Value* v = findMember(pairs, a.get(1).str());
-      return v ? *v : Value();
-    });
-    c.method("setNoIVar", [](Object& self, Args& a) -> Value {
-      Array pairs = memberPairs(self);
-      if (Value* v = findMember(pairs, a.get(1).str())) {
-        *v = a.get(2);
-      } else {
-        pairs.add(Array{Value(lowerAscii(a.get(1).str())), a.get(2)});
-      }
-      return a.get(2);
-    });
+    declareNativeState<OpenMembers>(c);
+    serveUndeclaredMembers(
+        c,
+        [](Object& self, Args& a) -> Value {
+          const auto& members = nativeState<OpenMembers>(self).byName;
+          const auto it = members.find(lowerAscii(a.get(1).str()));
+          return it == members.end() ? Value() : it->second;
+        },
+        [](Object& self, Args& a) -> Value {
+          nativeState<OpenMembers>(self).byName[lowerAscii(a.get(1).str())] = a.get(2);
+          return a.get(2);
+        });
   });
 }
 

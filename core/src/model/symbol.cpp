@@ -1,4 +1,5 @@
 // Interned names, matched without regard to case.
+#include <memory>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -36,9 +37,13 @@ const detail::SymbolRep* intern(std::string_view name) {
     if (it != t.byLower.end()) return it->second;
   }
   std::unique_lock lock(t.mutex);
-  auto [it, inserted] = t.byLower.try_emplace(std::move(key), nullptr);
-  if (inserted) it->second = new detail::SymbolRep{t.nextId++, std::string(name)};
-  return it->second;
+  auto it = t.byLower.find(key);
+  if (it != t.byLower.end()) return it->second;
+  // Made before it is entered, so a failed allocation leaves no empty entry behind.
+  auto rep = std::make_unique<detail::SymbolRep>(detail::SymbolRep{t.nextId, std::string(name)});
+  t.byLower.emplace(std::move(key), rep.get());
+  ++t.nextId;
+  return rep.release();
 }
 
 }  // namespace

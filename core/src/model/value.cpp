@@ -128,11 +128,40 @@ Value Value::set(Msg member, Value v) const {
 
 // ---------------------------------------------------------------------------------------------
 
-bool exactEquals(const Value& a, const Value& b) noexcept {
-  if (a.isNumeric() && b.isNumeric()) {
-    if (a.isInteger() && b.isInteger()) return a.intUnchecked() == b.intUnchecked();
-    return a.toDouble() == b.toDouble();
+namespace {
+
+// Sign of i compared with d by their exact values: a double cannot hold every 64-bit integer,
+// so converting i would make 2^53 + 1 equal to 2^53. 2 when d is NaN (unordered).
+int compareExactly(std::int64_t i, double d) noexcept {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (std::isnan(d)) return 2;
+  if (d >= kTwo63) return -1;
+  if (d < -kTwo63) return 1;
+  const double whole = std::trunc(d);  // within the integral range now, and exact
+  const auto w = static_cast<std::int64_t>(whole);
+  if (i != w) return i < w ? -1 : 1;
+  return d > whole ? -1 : (d < whole ? 1 : 0);
+}
+
+// Sign of a compared with b for two numerics; 2 when one of them is NaN.
+int compareNumerics(const Value& a, const Value& b) noexcept {
+  if (a.isInteger() && b.isInteger()) {
+    return (a.intUnchecked() > b.intUnchecked()) - (a.intUnchecked() < b.intUnchecked());
   }
+  if (a.isInteger()) return compareExactly(a.intUnchecked(), b.floatUnchecked());
+  if (b.isInteger()) {
+    const int c = compareExactly(b.intUnchecked(), a.floatUnchecked());
+    return c == 2 ? 2 : -c;
+  }
+  const double x = a.floatUnchecked(), y = b.floatUnchecked();
+  if (std::isnan(x) || std::isnan(y)) return 2;
+  return (x > y) - (x < y);
+}
+
+}  // namespace
+
+bool exactEquals(const Value& a, const Value& b) noexcept {
+  if (a.isNumeric() && b.isNumeric()) return compareNumerics(a, b) == 0;
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
     case Kind::Nil:
@@ -154,8 +183,10 @@ bool plainEquals(const Value& a, const Value& b) noexcept {
 
 int compare(const Value& a, const Value& b) {
   auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
-  if (a.isInteger() && b.isInteger()) return sign(a.intUnchecked(), b.intUnchecked());
-  if (a.isNumeric() && b.isNumeric()) return sign(a.toDouble(), b.toDouble());
+  if (a.isNumeric() && b.isNumeric()) {
+    const int c = compareNumerics(a, b);
+    return c == 2 ? 0 : c;  // NaN is neither below nor above anything
+  }
   if (a.kind() == b.kind()) {
     switch (a.kind()) {
       case Kind::String: {

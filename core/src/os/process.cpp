@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/tools.h"
+#include "stdlib/argument_checks.h"
 
 namespace core {
 
@@ -31,6 +32,7 @@ std::string programPath() {
 }  // namespace
 
 Value APPNAME(const Value& lFull) {
+  if (!lFull.isNil() && !lFull.isLogical()) detail::argumentError("APPNAME", {lFull});
   const std::string path = programPath();
   if (lFull.isTrue()) return Value(path);
   const auto slash = path.rfind('/');

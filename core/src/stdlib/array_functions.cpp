@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/functions.h"
 #include "model/representations.h"
+#include "stdlib/argument_checks.h"
 
 namespace core {
 
@@ -25,6 +26,13 @@ std::vector<Value>& itemsArg(const Value& a, const char* op) {
   return detail::arrayRep(a)->items;
 }
 
+// An optional block or logical argument: NIL leaves it out, another kind is a mistake that
+// must not pass as "left out".
+void optionalArg(const Value& x, bool (Value::*isKind)() const noexcept, const char* description,
+                 const char* op, std::initializer_list<Value> args) {
+  if (!x.isNil() && !(x.*isKind)()) raise(GenCode::Argument, description, op, args);
+}
+
 std::int64_t intArg(const Value& n, const char* op) {
   if (!n.isNumeric()) raise(GenCode::Argument, "Numeric required", op, {n});
   return n.toInt();
@@ -40,17 +48,22 @@ std::size_t position(const Value& n, std::size_t len, std::size_t extra, const c
   return static_cast<std::size_t>(p - 1);
 }
 
-// The 0-based range [first, last) named by nStart/nCount, clamped to the array.
+// The 0-based range [first, last) named by nStart/nCount, clamped to the array; a start or
+// count beyond the integral range clamps like any other rather than overflowing.
 struct Range {
   std::size_t first, last;
 };
+std::int64_t boundArg(const Value& n, const char* op) {
+  if (!n.isNumeric()) raise(GenCode::Argument, "Numeric required", op, {n});
+  return detail::wholeNumber(n);
+}
 Range range(const Value& nStart, const Value& nCount, std::size_t len, const char* op) {
-  std::int64_t start = nStart.isNil() ? 1 : intArg(nStart, op);
+  std::int64_t start = nStart.isNil() ? 1 : boundArg(nStart, op);
   if (start < 1) start = 1;
   std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(start - 1), len);
   std::size_t last = len;
   if (!nCount.isNil()) {
-    std::int64_t count = intArg(nCount, op);
+    std::int64_t count = boundArg(nCount, op);
     last = count <= 0 ? first
                       : first + std::min<std::size_t>(static_cast<std::size_t>(count), len - first);
   }
@@ -194,6 +207,8 @@ Value AEVAL(const Value& a, const Value& b, const Value& nStart, const Value& nC
             const Value& lAssign) {
   Array arr = arrayArg(a, "AEVAL");
   if (!b.isBlock()) raise(GenCode::Argument, "Code block required", "AEVAL", {a, b});
+  optionalArg(lAssign, &Value::isLogical, "Logical required", "AEVAL",
+              {a, b, nStart, nCount, lAssign});
   Block block = b.block();
   Range r = range(nStart, nCount, arr.size(), "AEVAL");
   bool assign = lAssign.isTrue();
@@ -207,6 +222,7 @@ Value AEVAL(const Value& a, const Value& b, const Value& nStart, const Value& nC
 
 Value ASORT(const Value& a, const Value& nStart, const Value& nCount, const Value& b) {
   Array arr = arrayArg(a, "ASORT");
+  optionalArg(b, &Value::isBlock, "Code block required", "ASORT", {a, nStart, nCount, b});
   Range r = range(nStart, nCount, arr.size(), "ASORT");
   // Sort a copy so that a block that changes the array cannot corrupt the sort.
   std::vector<Value> part(arr.items().begin() + static_cast<std::ptrdiff_t>(r.first),

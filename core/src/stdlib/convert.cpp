@@ -13,15 +13,20 @@ namespace core {
 
 namespace {
 
-// Shortest text that reads back to the same double, always with a decimal point (or an
-// exponent) so that reading it gives a floating value again.
+// Plain positional digits, never an exponent, and always a decimal point so that reading the
+// text gives a floating value again ("100000.0", "0.0001"). Of the texts that read back to the
+// same double, the shortest, and among those the nearest: the fewest significant digits for a
+// fraction, the exact integer for a whole value (2^60 as 1152921504606846976.0, not
+// 1152921504606847000.0), so that a whole value read back as an integral one keeps its value.
 std::string floatText(double d) {
   if (std::isnan(d)) return "nan";
   if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);
+  // The longest such text: a sign and the 309 digits of the largest double, or "0." and the
+  // 300-odd zeros and digits of the smallest subnormal ones.
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
   std::string s(buf, res.ptr);
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  if (s.find('.') == std::string::npos) s += ".0";
   return s;
 }
 

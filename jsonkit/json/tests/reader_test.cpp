@@ -94,6 +94,22 @@ TEST(JsonReader, TheCallersHandlerIsInForceAfterAFailure) {
   EXPECT_EQ(core::ERRORBLOCK(), mine);
 }
 
+// An application's error handler may read JSON: the reader's own guarded region recovers
+// there too, and the handler then breaks out of the region it serves.
+TEST(JsonReader, ReadsInsideAnErrorHandler) {
+  Value lError;
+  const Value handler(core::Block([&](core::Args& a) -> Value {
+    JSON_UNSERIALIZE(Value("[}"), &lError);
+    core::BREAK(a.get(1));
+  }));
+  core::ErrorBlockScope scope(handler);
+  const Value recovered = core::guarded([]() -> Value { return Value(1) + Value("x"); },
+                                        [](Value& err) { return err; });
+  EXPECT_EQ(lError, Value(true));
+  ASSERT_TRUE(recovered.isObject());
+  EXPECT_EQ(recovered.get("operation"), Value("+"));
+}
+
 TEST(JsonReader, ReadsAMillionOpeningBracketsAndFreesThem) {
   for (const bool closed : {false, true}) {
     std::string text(1000000, '[');

@@ -146,6 +146,38 @@ TEST(ArrayKonverter, ReadsCodeBlocksByCompilingTheirText) {
   EXPECT_EQ(a.array().at(2).block().source(), "{|| {1,2}}");
 }
 
+// Stored blocks whose operators take prefix operators as right operands come back as blocks
+// that compute the same.
+TEST(ArrayKonverter, BlocksWithPrefixOperandsComeBack) {
+  struct Case {
+    const char* source;
+    Value a, b, expected;
+  } cases[] = {
+      {"{|a, b| a == .NOT. b}", false, true, true},
+      {"{|a, b| a = !b}", true, false, true},
+      {"{|a, b| a != !b .AND. a}", true, true, true},
+      {"{|a, b| a == .NOT. b > 2}", false, 5, true},
+      {"{|a, b| a * -b}", 2, 3, -6},
+  };
+  for (const auto& c : cases) {
+    const Value text = write(arr({Value(compileBlock(c.source))}));
+    const Value back = read(std::string(text.str()));
+    ASSERT_EQ(back.array().size(), 1u) << text.str();
+    const Block b = back.array().at(1).block();
+    EXPECT_EQ(b.source(), c.source);
+    EXPECT_EQ(b(c.a, c.b), c.expected) << c.source;
+  }
+}
+
+// Floating numbers of every magnitude are stored in plain digits and read back exactly.
+TEST(ArrayKonverter, FloatingNumbersOfEveryMagnitudeComeBack) {
+  const Value a = arr({1e6, 1e22, 2e-9, -4.9e-324, 1.7976931348623157e308});
+  const std::string text(write(a).str());
+  EXPECT_EQ(text.find('e'), std::string::npos) << text;
+  EXPECT_EQ(text.substr(0, 30), "{<N:1000000.0>,<N:100000000000");
+  EXPECT_TRUE(same(read(text), a)) << text;
+}
+
 struct FailCase {
   const char* text;
   GenCode code;

@@ -44,6 +44,7 @@ TEST_F(Placeholders, ValuesFillTheirNumbers) {
       {"date and true", STRTRANVAR("Am %1: %2", lastDayOf2024(), true), "Am 31.12.2024: Ja"},
       {"false", STRTRANVAR("%1", false), "Nein"},
       {"floating and NIL", STRTRANVAR("%1/%2", 2.5, Value()), "2.5/NIL"},
+      {"large and small floating", STRTRANVAR("%1 %2", 1e6, 0.0001), "1000000.0 0.0001"},
       {"trimmed", STRTRANVAR("[%1]", " x "), "[x]"},
       {"not trimmed", STRTRANPOS("[%1]", " x "), "[ x ]"},
       {"every occurrence", STRTRANVAR("%1-%1", "a"), "a-a"},

@@ -1,0 +1,66 @@
+// Native state: C++ data that an instance of a class implemented in C++ keeps beside its
+// members. It has no member name, so neither message sends, subclasses nor code blocks can
+// reach or overwrite it; only the C++ code of the declaring class does, by its type. For the
+// family's own classes only: this header is not installed.
+//
+//   struct Counter : core::NativeState { std::int64_t n = 0; };
+//   core::defineClass("Counting", [](core::ClassBuilder& c) {
+//     core::declareNativeState<Counter>(c);  // each new instance gets its own Counter
+//     c.method("bump", [](core::Object& self, core::Args&) {
+//       return core::Value(++core::nativeState<Counter>(self).n);
+//     });
+//   });
+//
+// An object has at most one: instances of subclasses get the state their superclass declared,
+// and a class whose superclass already declares one cannot declare another. The state lives
+// and dies with the instance; like members, it is not locked unless the methods are SYNC.
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <typeinfo>
+
+#include "core/klass.h"
+#include "core/value.h"
+
+namespace core {
+
+class CORE_API NativeState {
+ public:
+  NativeState() = default;
+  NativeState(const NativeState&) = delete;
+  NativeState& operator=(const NativeState&) = delete;
+  virtual ~NativeState();
+};
+
+using NativeStateFactory = std::unique_ptr<NativeState> (*)();
+
+namespace detail {
+CORE_API void declareNativeState(ClassBuilder& c, NativeStateFactory make);
+CORE_API NativeState* nativeStateOf(const Object& o) noexcept;
+[[noreturn]] CORE_API void noNativeState(const Object& o, const char* type);
+}  // namespace detail
+
+// Gives every instance of the class being defined (and of its subclasses) a fresh T.
+template <class T>
+requires std::derived_from<T, NativeState> && std::default_initializable<T>
+void declareNativeState(ClassBuilder& c) {
+  detail::declareNativeState(
+      c, []() -> std::unique_ptr<NativeState> { return std::make_unique<T>(); });
+}
+
+// Serves reads and assignments of the member names the class does not declare, like methods
+// getNoIVar (cName) and setNoIVar (cName, xValue) would, but without making those two names
+// members: every name stays open to the instances. Subclasses inherit it unless they declare
+// getNoIVar / setNoIVar themselves.
+CORE_API void serveUndeclaredMembers(ClassBuilder& c, MethodFn get, MethodFn set);
+
+// The instance's T; raises when it keeps none of that type (a class object, another class).
+template <class T>
+requires std::derived_from<T, NativeState> T& nativeState(const Object& o) {
+  NativeState* s = detail::nativeStateOf(o);
+  if (!s || typeid(*s) != typeid(T)) detail::noNativeState(o, typeid(T).name());
+  return static_cast<T&>(*s);
+}
+
+}  // namespace core

@@ -1,0 +1,47 @@
+// Native state of instances and the fallback for undeclared members served from C++.
+#include "core_internal/native_state.h"
+
+#include "core/error.h"
+#include "model/representations.h"
+
+namespace core {
+
+NativeState::~NativeState() = default;
+
+namespace detail {
+
+void declareNativeState(ClassBuilder& c, NativeStateFactory make) {
+  ClassRep* cls = Access::rep(c);
+  if (cls->makeNative) {
+    raise(GenCode::Argument, "The class already keeps a native state", cls->name + ":native");
+  }
+  cls->makeNative = make;
+}
+
+NativeState* nativeStateOf(const Object& o) noexcept {
+  return Access::rep(o)->native.get();
+}
+
+void noNativeState(const Object& o, const char* type) {
+  raise(GenCode::NoVar, std::string("The object keeps no native state of type ") + type,
+        std::string(o.className()), {Value(o)});
+}
+
+}  // namespace detail
+
+void serveUndeclaredMembers(ClassBuilder& c, MethodFn get, MethodFn set) {
+  ClassRep* cls = detail::Access::rep(c);
+  auto fallback = [cls](const char* name, MethodFn fn) {
+    auto m = std::make_unique<Member>();
+    m->kind = Member::Kind::Method;
+    m->name = name;
+    m->frameName = cls->name + ":" + name;
+    m->owner = cls;
+    m->fn = std::move(fn);
+    return m;
+  };
+  cls->unnamedGet = fallback("getNoIVar", std::move(get));
+  cls->unnamedSet = fallback("setNoIVar", std::move(set));
+}
+
+}  // namespace core
