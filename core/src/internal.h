@@ -22,7 +22,7 @@ struct StringRep final : Counted {
 struct ArrayRep final : Counted {
   ArrayRep() = default;
   explicit ArrayRep(std::vector<Value> v) : items(std::move(v)) {}
-  std::vector<Value> items;
+  ArrayItems items;
 };
 
 struct BlockRep final : Counted {
