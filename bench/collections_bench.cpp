@@ -1,6 +1,7 @@
 // Collections against the peers a user would pick instead:
-// - ArrayQueue against a mutex-guarded std::deque, filling and then draining n values; the
-//   complexity fit shows that draining stays linear.
+// - ArrayQueue against a mutex-guarded std::deque, filling and then draining n values for n of
+//   1,000 to 1,000,000; the time per element stays flat (and the complexity fit linear) while
+//   every get takes position 1 of aQueue off the array.
 // - ooArrayService::directorySub against `find DIR -type f` on one generated tree of 100,000
 //   files in 1,000 folders, both in this run.
 #include <benchmark/benchmark.h>
@@ -26,6 +27,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Reports the time per value put and taken, which a linear drain keeps flat across sizes.
+void perElement(benchmark::State& state, std::int64_t n) {
+  state.SetComplexityN(n);
+  state.counters["per_element"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
 void ArrayQueueFillAndDrain(benchmark::State& state) {
   const auto n = state.range(0);
   const core::Value queue = core::newObject(toolbelt::ARRAYQUEUE());
@@ -33,7 +42,7 @@ void ArrayQueueFillAndDrain(benchmark::State& state) {
     for (std::int64_t i = 0; i < n; ++i) queue.send("put", i);
     for (std::int64_t i = 0; i < n; ++i) benchmark::DoNotOptimize(queue.send("get"));
   }
-  state.SetComplexityN(n);
+  perElement(state, n);
 }
 
 void LockedDequeFillAndDrain(benchmark::State& state) {
@@ -51,16 +60,18 @@ void LockedDequeFillAndDrain(benchmark::State& state) {
       queue.pop_front();
     }
   }
-  state.SetComplexityN(n);
+  perElement(state, n);
 }
 
 BENCHMARK(ArrayQueueFillAndDrain)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 1 << 17)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 1'000'000)
+    ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(LockedDequeFillAndDrain)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 1 << 17)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 1'000'000)
+    ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
 constexpr int kGroups = 10;

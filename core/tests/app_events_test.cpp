@@ -65,6 +65,22 @@ class BufferedSource : public EventSource {
   int buffered = 0;
 };
 
+// A source that fails, from pending or from dispatch, as a broken connection might. Its
+// descriptor is readable from the start, so a wait dispatches it.
+class FailingSource : public PipeSource {
+ public:
+  enum class From { Pending, Dispatch };
+  explicit FailingSource(From from) : from_(from) { feed('!'); }
+  bool pending() override {
+    if (from_ == From::Pending) throw std::runtime_error("pending failed");
+    return false;
+  }
+  void dispatch() override { throw std::runtime_error("dispatch failed"); }
+
+ private:
+  From from_;
+};
+
 double threadCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
@@ -136,6 +152,22 @@ TEST_F(EventQueueTest, EventsAlreadyBufferedInASourceAreNotMissed) {
   EXPECT_EQ(next(1s).code, Value(600));
   EXPECT_EQ(next(20ms).code, Value(EVENT_NONE));
   removeEventSource(source.get());
+}
+
+TEST_F(EventQueueTest, ASourceThatFailsLeavesTheQueuePollingForLaterWaits) {
+  for (auto from : {FailingSource::From::Pending, FailingSource::From::Dispatch}) {
+    auto failing = std::make_shared<FailingSource>(from);
+    addEventSource(failing);
+    EXPECT_THROW(next(1s), std::runtime_error);
+    removeEventSource(failing.get());
+
+    auto working = std::make_shared<PipeSource>();
+    addEventSource(working);
+    working->feed('a');
+    EXPECT_EQ(next(1s).mp1, Value("a"))
+        << "after a failing " << (from == FailingSource::From::Pending ? "pending" : "dispatch");
+    removeEventSource(working.get());
+  }
 }
 
 TEST_F(EventQueueTest, QueuedEventsComeBeforeSourceWork) {

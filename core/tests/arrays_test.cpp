@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "core/core.h"
 
 using namespace core;
@@ -39,6 +42,71 @@ TEST(Arrays, InPlaceOperations) {
     Value holder = a;  // every holder sees the change
     c.op(a);
     EXPECT_EQ(show(holder), c.after) << c.name;
+  }
+}
+
+// Elements taken from the front leave room before the first element that later operations must
+// never show: random runs of every operation that changes an array, against a plain vector.
+TEST(Arrays, TakingFromTheFrontLeavesNothingBehind) {
+  std::mt19937 random(11);
+  Value a{Array{}};
+  std::vector<Value> model;
+  int next = 0;
+  for (int step = 0; step < 20000; ++step) {
+    const auto len = static_cast<std::int64_t>(model.size());
+    const auto at = [&](std::int64_t extra) {
+      return static_cast<std::int64_t>(random() % static_cast<unsigned>(len + extra)) + 1;
+    };
+    switch (random() % 8) {
+      case 0:
+      case 1:
+        AADD(a, next);
+        model.emplace_back(next++);
+        break;
+      case 2:
+      case 3:
+        if (len > 0) {
+          const std::int64_t count = 1 + static_cast<std::int64_t>(random() % 3) % len;
+          AREMOVE(a, 1, count);
+          model.erase(model.begin(), model.begin() + count);
+        }
+        break;
+      case 4: {
+        const std::int64_t pos = at(1);
+        AADD(a, next, pos);
+        model.insert(model.begin() + (pos - 1), Value(next++));
+        break;
+      }
+      case 5:
+        if (len > 0) {
+          const std::int64_t pos = at(0);
+          AREMOVE(a, pos);
+          model.erase(model.begin() + (pos - 1));
+        }
+        break;
+      case 6:
+        if (len > 0) {
+          const std::int64_t pos = at(0);
+          ADEL(a, pos);
+          model.erase(model.begin() + (pos - 1));
+          model.emplace_back();
+        }
+        break;
+      case 7: {
+        const std::int64_t size = len + static_cast<std::int64_t>(random() % 3) - 1;
+        if (size >= 0) {
+          ASIZE(a, size);
+          model.resize(static_cast<std::size_t>(size));
+        }
+        break;
+      }
+    }
+    const Array array = a.array();
+    ASSERT_EQ(std::vector<Value>(array.begin(), array.end()), model) << "step " << step;
+    if (!model.empty()) {
+      ASSERT_EQ(array.at(1), model.front()) << "step " << step;
+      ASSERT_EQ(ATAIL(a), model.back()) << "step " << step;
+    }
   }
 }
 

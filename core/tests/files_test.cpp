@@ -108,6 +108,23 @@ TEST_F(FileFunctions, EraseRemovesFilesOnly) {
   EXPECT_TRUE(fs::exists(target));
 }
 
+// A zero byte ends the name the system sees; a path holding one names no file, so none of these
+// may act on the part before it.
+TEST_F(FileFunctions, APathWithAZeroByteNamesNoFile) {
+  const std::string file = makeFile("f.txt");
+  fs::create_directory(path("sub"));
+  const auto cut = [](const std::string& p) { return p + std::string(1, '\0') + "x"; };
+  EXPECT_FALSE(FEXISTS(cut(file)));
+  EXPECT_FALSE(FEXISTS(cut(path("sub")), "D"));
+  EXPECT_FALSE(CREATEDIR(cut(path("new"))));
+  EXPECT_FALSE(fs::exists(path("new")));
+  EXPECT_EQ(FERASE(cut(file)).toInt(), -1);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(TEMPFILE(cut(path("sub")), "zvo").str(), "");
+  EXPECT_EQ(TEMPFILE(path("sub"), cut("zvo")).str(), "");
+  EXPECT_TRUE(fs::is_empty(path("sub")));
+}
+
 TEST_F(FileFunctions, CurDirIsTheAbsoluteWorkingDirectory) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);

@@ -32,7 +32,7 @@ const core::Symbol& setPropName() {
 
 // Pairs list up (first with second, ...) through set_prop, dropping a trailing key without value.
 template <class SetProp>
-void pairUp(const std::vector<Value>& list, SetProp&& setProp) {
+void pairUp(const core::ArrayItems& list, SetProp&& setProp) {
   const std::size_t n = list.size() & ~std::size_t{1};
   for (std::size_t i = 0; i < n; i += 2) setProp(keyText(list[i]), list[i + 1]);
 }

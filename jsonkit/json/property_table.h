@@ -85,7 +85,7 @@ class PropertyTable {
     int place;  // in JSON_Container's own instances
     core::Value* slot = nullptr;
     const void* array = nullptr;
-    std::vector<core::Value>* items = nullptr;
+    core::ArrayItems* items = nullptr;
   };
 
   // Cells of a property in the flat list: key, value, hash.
@@ -93,7 +93,7 @@ class PropertyTable {
 
   core::Value& slot(Part& part) const;
   // The elements of the part's array, null for NIL.
-  std::vector<core::Value>* items(Part& part) const {
+  core::ArrayItems* items(Part& part) const {
     if (!part.slot) follow(part);
     return part.items;
   }

@@ -162,7 +162,7 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
     return;
   }
   ChainLink link(ctx, v);
-  const std::vector<core::Value>& items = core::borrowItems(v);
+  const core::ArrayItems& items = core::borrowItems(v);
   out.push_back('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
   for (std::size_t i = 0; i < items.size(); ++i) {

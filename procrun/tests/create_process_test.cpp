@@ -38,7 +38,9 @@ TEST_F(CreateProcess, NumberThatNamesNoCommandLineBufferIsNeverRead) {
 TEST_F(CreateProcess, MissingSecurityAttributesBecomeTheDefaultRecord) {
   create(0, "true");
   ASSERT_TRUE(processAttributes.isArray());
-  EXPECT_EQ(processAttributes.array().items(), (std::vector<core::Value>{12, 0, 0}));
+  const core::Array attributes = processAttributes.array();
+  EXPECT_EQ(std::vector<core::Value>(attributes.begin(), attributes.end()),
+            (std::vector<core::Value>{12, 0, 0}));
   exitCodeOfStartedChild();
 }
 

@@ -1,10 +1,7 @@
 #include "toolbelt/arrayqueue.h"
 
-#include <cstddef>
-#include <utility>
-#include <vector>
-
 #include "core/arrays.h"
+#include "core/functions.h"
 #include "core/klass.h"
 #include "zvobj/zvobj.h"
 
@@ -15,23 +12,12 @@ using core::Args;
 using core::Object;
 using core::Value;
 
+// The queue itself, head at position 1: subclasses read and replace it as they like, so the
+// methods keep no state beside it. Taking from the front of an array costs the same per element
+// as taking from its back, which keeps draining linear.
 Value& queue(Object& self) {
   static const core::Symbol name("aQueue");
   return self.ivar(name);
-}
-
-// How many values get has taken from the front of aQueue without shifting the array yet.
-Value& takenCount(Object& self) {
-  static const core::Symbol name("_nTaken");
-  return self.ivar(name);
-}
-
-// The index of the head in aQueue's elements, forgetting a count that no longer fits the array
-// (a subclass may have replaced or shrunk it).
-std::size_t headIndex(Object& self, const std::vector<Value>& items) {
-  const Value& taken = takenCount(self);
-  const auto head = taken.isInteger() ? static_cast<std::size_t>(taken.intUnchecked()) : 0;
-  return head <= items.size() ? head : 0;
 }
 
 Value initClass(Object& self, Args&) {
@@ -42,7 +28,6 @@ Value initClass(Object& self, Args&) {
 Value init(Object& self, Args&) {
   self.super("zvObj").send("init");
   queue(self) = core::Array();
-  takenCount(self) = 0;
   return self;
 }
 
@@ -51,32 +36,21 @@ Value put(Object& self, Args& a) {
   return a.get(1);
 }
 
-// A taken value leaves NIL behind; the taken front is cut off once it is at least half of the
-// array, so each element is shifted at most once on average and draining stays linear.
 Value get(Object& self, Args&) {
-  core::Array array = queue(self).array();
-  std::vector<Value>& items = array.items();
-  std::size_t head = headIndex(self, items);
-  if (head == items.size()) return Value();
-  Value taken = std::exchange(items[head], Value());
-  ++head;
-  if (2 * head >= items.size()) {
-    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
-    head = 0;
-  }
-  takenCount(self) = head;
-  return taken;
+  Value& q = queue(self);
+  if (core::EMPTY(q)) return Value();
+  Value head = q.array().at(1);
+  core::AREMOVE(q, 1, 1);
+  return head;
 }
 
 Value clear(Object& self, Args&) {
   queue(self) = core::Array();
-  takenCount(self) = 0;
   return self;
 }
 
 Value empty(Object& self, Args&) {
-  core::Array array = queue(self).array();
-  return headIndex(self, array.items()) == array.size();
+  return core::EMPTY(queue(self));
 }
 
 }  // namespace
@@ -85,7 +59,6 @@ Value ARRAYQUEUE() {
   return core::defineClass("ArrayQueue", [](core::ClassBuilder& c) {
     c.superclass(zvobj::ZVOBJ());
     c.var("aQueue", core::Vis::Protected);
-    c.var("_nTaken", core::Vis::Hidden);
     c.method("init", init);
     c.method("put", put, core::Sync);
     c.method("get", get, core::Sync);

@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/arrays.h"
 #include "core/directory.h"
@@ -21,31 +22,41 @@ using core::Args;
 using core::Object;
 using core::Value;
 
-// The folders a directorySub on this thread has walked, so that a link leading back into the
-// tree cannot make the walk go round for ever: every real folder is walked once. The outermost
-// call owns the record; the nested calls it sends share it.
-class Walk {
+// The real folders (device and inode) on the path a directorySub on this thread is walking,
+// from its start folder down to the one being read. A folder that is already among them is one
+// of its own ancestors, reached again through a link: walking it would go round for ever. Any
+// other folder is walked, also when a link leads to it a second time, so that every path to a
+// file is listed. The outermost call owns the path; the nested calls it sends share it.
+class AncestorPath {
  public:
-  Walk() : owner_(current_ == nullptr) {
-    if (owner_) current_ = this;
+  AncestorPath() : owner_(current_ == nullptr) {
+    if (owner_) current_ = &folders_;
   }
-  ~Walk() {
+  ~AncestorPath() {
+    if (entered_) current_->pop_back();
     if (owner_) current_ = nullptr;
   }
-  Walk(const Walk&) = delete;
-  Walk& operator=(const Walk&) = delete;
+  AncestorPath(const AncestorPath&) = delete;
+  AncestorPath& operator=(const AncestorPath&) = delete;
 
-  bool firstVisit(const core::FolderListing& folder) {
-    return current_->walked_.emplace(folder.device, folder.inode).second;
+  // Steps down into the folder; false, without stepping, when it is one of its ancestors.
+  bool enter(const core::FolderListing& folder) {
+    const Folder id{folder.device, folder.inode};
+    if (std::find(current_->begin(), current_->end(), id) != current_->end()) return false;
+    current_->push_back(id);
+    entered_ = true;
+    return true;
   }
 
  private:
-  static thread_local Walk* current_;
+  using Folder = std::pair<std::uint64_t, std::uint64_t>;
+  static thread_local std::vector<Folder>* current_;
   bool owner_;
-  std::set<std::pair<std::uint64_t, std::uint64_t>> walked_;
+  bool entered_ = false;
+  std::vector<Folder> folders_;
 };
 
-thread_local Walk* Walk::current_ = nullptr;
+thread_local std::vector<AncestorPath::Folder>* AncestorPath::current_ = nullptr;
 
 // The listing tells files and folders apart for most entries; links and the rest are asked of
 // the file system, as the walk follows links.
@@ -71,6 +82,7 @@ bool matchesPattern(const Value& cName, const Value& pattern) {
 }  // namespace
 
 bool ISDIRECTORY(const Value& cPath) {
+  if (!cPath.isString()) return false;  // names no folder
   const std::string path(cPath.str());
   struct stat st {};
   // A path with a zero byte inside names no file: the system would see only its first part.
@@ -93,9 +105,9 @@ Value directory(Object& self, Args& a) {
 
 Value directorySub(Object& self, Args& a) {
   const std::string folder(a.get(1).str());
-  Walk walk;
+  AncestorPath ancestors;
   const core::FolderListing listing = core::readFolder(folder);
-  if (!listing.opened || !walk.firstVisit(listing)) return data(self);
+  if (!listing.opened || !ancestors.enter(listing)) return data(self);
   for (const core::FolderEntry& entry : listing.entries) {
     if (entry.name == "." || entry.name == "..") continue;
     std::string path = folder + "/" + entry.name;

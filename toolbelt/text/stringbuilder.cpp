@@ -2,6 +2,7 @@
 // text is needed, so a long run of appends costs time in proportion to the text, not to its
 // square.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -133,16 +134,30 @@ core::Value appendFormatLine(core::Object& self, core::Args& a) {
   return self;
 }
 
-// Puts the text after the first nPos characters; at or past the end it is appended.
+// Where insert puts its text into a text of that length: after the first nPos characters
+// (fractions cut off, nothing before the start), or nullopt for the end. nPos is compared as a
+// number, so that any size at or past the end appends, also one no integer holds and NaN,
+// which no length exceeds.
+std::optional<std::size_t> insertionPoint(const core::Value& nPos, std::int64_t length) {
+  if (nPos.isInteger()) {
+    const std::int64_t pos = nPos.intUnchecked();
+    if (pos >= length) return std::nullopt;
+    return static_cast<std::size_t>(std::max<std::int64_t>(pos, 0));
+  }
+  const double pos = nPos.toDouble();  // raises for a position of another kind
+  if (!(pos < static_cast<double>(length))) return std::nullopt;
+  return pos <= 0 ? 0 : static_cast<std::size_t>(pos);
+}
+
 core::Value insert(core::Object& self, core::Args& a) {
   const core::Value piece = convertValue(a.get(1), false);
-  const std::int64_t pos = std::max<std::int64_t>(a.get(2).toInt(), 0);
-  if (length(self) <= pos) {
+  const std::optional<std::size_t> at = insertionPoint(a.get(2), length(self));
+  if (!at) {
     addPiece(self, piece);
     return self;
   }
   std::string text(joined(self).str());
-  text.insert(static_cast<std::size_t>(pos), piece.str());
+  text.insert(*at, piece.str());
   setText(self, core::Value(std::move(text)));
   return self;
 }

@@ -10,7 +10,7 @@
 namespace core {
 
 // The elements of the array the value holds. Raises for a value that is no array.
-CORE_API std::vector<Value>& borrowItems(const Value& array);
+CORE_API ArrayItems& borrowItems(const Value& array);
 
 // A handle on the object the value holds. Raises for a value that is no object.
 class CORE_API BorrowedObject {

@@ -1,5 +1,7 @@
 // Files and folders of the runtime: existence tests, creation, deletion and the current
-// directory. Paths use "/" and keep their letter case.
+// directory. Paths use "/" and keep their letter case. A path holding a zero byte names no file:
+// the tests answer false and the other operations fail as for a missing file. A path that is
+// no string raises, as for every operation of the value core given the wrong kind.
 #pragma once
 
 #include <string>

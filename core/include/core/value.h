@@ -324,6 +324,93 @@ CORE_API Value operator-(const Value& a);
 CORE_API Value power(const Value& a, const Value& b);
 
 // ---------------------------------------------------------------------------------------------
+// The elements of an array: contiguous and 0-based, with the operations of a vector. Elements
+// erased at the front leave a gap before the first element that is closed only once it is
+// larger than what remains, so taking from the front of a long array, as a queue does, costs
+// as little per element as taking from its back.
+class ArrayItems {
+ public:
+  using value_type = Value;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = Value&;
+  using const_reference = const Value&;
+  using iterator = Value*;
+  using const_iterator = const Value*;
+
+  ArrayItems() = default;
+  ArrayItems(std::vector<Value> items) noexcept : store_(std::move(items)) {}
+  ArrayItems& operator=(std::vector<Value> items) noexcept {
+    store_ = std::move(items);
+    gap_ = 0;
+    return *this;
+  }
+
+  size_type size() const noexcept { return store_.size() - gap_; }
+  bool empty() const noexcept { return size() == 0; }
+  iterator begin() noexcept { return store_.data() + gap_; }
+  iterator end() noexcept { return store_.data() + store_.size(); }
+  const_iterator begin() const noexcept { return store_.data() + gap_; }
+  const_iterator end() const noexcept { return store_.data() + store_.size(); }
+  Value& operator[](size_type i) noexcept { return store_[gap_ + i]; }
+  const Value& operator[](size_type i) const noexcept { return store_[gap_ + i]; }
+  Value& front() noexcept { return store_[gap_]; }
+  const Value& front() const noexcept { return store_[gap_]; }
+  Value& back() noexcept { return store_.back(); }
+  const Value& back() const noexcept { return store_.back(); }
+
+  void push_back(Value x) { store_.push_back(std::move(x)); }
+  template <class... A>
+  Value& emplace_back(A&&... args) {
+    return store_.emplace_back(std::forward<A>(args)...);
+  }
+  void pop_back() { store_.pop_back(); }
+  void clear() noexcept {
+    store_.clear();
+    gap_ = 0;
+  }
+  void resize(size_type n) { store_.resize(gap_ + n); }
+  void reserve(size_type n) { store_.reserve(gap_ + n); }
+
+  iterator insert(const_iterator pos, Value x) {
+    const auto at = static_cast<size_type>(pos - begin());
+    if (at == 0 && gap_ > 0) {
+      store_[--gap_] = std::move(x);
+    } else {
+      store_.insert(store_.begin() + static_cast<difference_type>(gap_ + at), std::move(x));
+    }
+    return begin() + at;
+  }
+
+  iterator erase(const_iterator first, const_iterator last) {
+    const auto from = static_cast<size_type>(first - begin());
+    const auto to = static_cast<size_type>(last - begin());
+    if (from == 0 && to > 0) {
+      for (size_type i = gap_; i < gap_ + to; ++i) store_[i] = Value();  // released now
+      gap_ += to;
+      if (gap_ > size()) closeGap();
+      return begin();
+    }
+    const auto base = store_.begin() + static_cast<difference_type>(gap_);
+    store_.erase(base + static_cast<difference_type>(from),
+                 base + static_cast<difference_type>(to));
+    return begin() + from;
+  }
+  iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+
+ private:
+  // Moves the elements down to the start of the storage: each costs one move per gap at
+  // least as large as the elements, so one per element erased before it, on average.
+  void closeGap() {
+    store_.erase(store_.begin(), store_.begin() + static_cast<difference_type>(gap_));
+    gap_ = 0;
+  }
+
+  std::vector<Value> store_;
+  size_type gap_ = 0;  // elements of store_ before the first element
+};
+
+// ---------------------------------------------------------------------------------------------
 // ValueArray: ordered, 1-based, growable, shared by reference.
 class CORE_API Array {
  public:
@@ -355,9 +442,9 @@ class CORE_API Array {
   const Value& operator[](std::int64_t n) const { return at(n); }
 
   void add(Value v);  // append
-  // The elements as a 0-based vector, for algorithms of the core and the libraries.
-  std::vector<Value>& items() noexcept;
-  const std::vector<Value>& items() const noexcept;
+  // The elements, 0-based, for algorithms of the core and the libraries.
+  ArrayItems& items() noexcept;
+  const ArrayItems& items() const noexcept;
   // Iteration over the elements; raises nothing.
   auto begin() noexcept { return items().begin(); }
   auto end() noexcept { return items().end(); }

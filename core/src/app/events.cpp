@@ -58,15 +58,36 @@ class EventQueue {
         sleepUntil(lock, deadline);
         continue;
       }
-      polling_ = true;
-      auto sources = sources_;
-      lock.unlock();
-      pollOnce(sources, deadline);
-      lock.lock();
-      polling_ = false;
-      arrived_.notify_all();  // another waiter may take over the polling
+      PollingTurn turn(*this, lock);
+      pollOnce(turn.sources(), deadline);
     }
   }
+
+  // This waiter's turn at polling, taken with the lock held and given back on every way out,
+  // also when a source throws from pending, dispatch or fd: a turn never given back would
+  // leave every later wait asleep with nobody polling.
+  class PollingTurn {
+   public:
+    PollingTurn(EventQueue& q, std::unique_lock<std::mutex>& lock)
+        : q_(q), lock_(lock), sources_(q.sources_) {
+      q_.polling_ = true;
+      lock_.unlock();
+    }
+    ~PollingTurn() {
+      lock_.lock();
+      q_.polling_ = false;
+      q_.arrived_.notify_all();  // another waiter may take over the polling
+    }
+    PollingTurn(const PollingTurn&) = delete;
+    PollingTurn& operator=(const PollingTurn&) = delete;
+
+    const std::vector<std::shared_ptr<EventSource>>& sources() const { return sources_; }
+
+   private:
+    EventQueue& q_;
+    std::unique_lock<std::mutex>& lock_;
+    std::vector<std::shared_ptr<EventSource>> sources_;
+  };
 
   void add(std::shared_ptr<EventSource> source) {
     std::lock_guard lock(mutex_);

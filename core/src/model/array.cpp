@@ -17,10 +17,10 @@ detail::Counted* Array::asCounted() const noexcept {
 std::size_t Array::size() const noexcept {
   return rep_->items.size();
 }
-std::vector<Value>& Array::items() noexcept {
+ArrayItems& Array::items() noexcept {
   return rep_->items;
 }
-const std::vector<Value>& Array::items() const noexcept {
+const ArrayItems& Array::items() const noexcept {
   return rep_->items;
 }
 void Array::add(Value v) {

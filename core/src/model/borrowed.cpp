@@ -5,7 +5,7 @@
 
 namespace core {
 
-std::vector<Value>& borrowItems(const Value& array) {
+ArrayItems& borrowItems(const Value& array) {
   if (!array.isArray()) raise(GenCode::Argument, "Array expected", "borrowItems", {array});
   return detail::arrayRep(array)->items;
 }

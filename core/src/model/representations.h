@@ -23,7 +23,7 @@ struct StringRep final : Counted {
 struct ArrayRep final : Counted {
   ArrayRep() : Counted(Type::Array) {}
   explicit ArrayRep(std::vector<Value> v) : Counted(Type::Array), items(std::move(v)) {}
-  std::vector<Value> items;
+  ArrayItems items;
 };
 
 struct BlockRep final : Counted {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/files.h"
@@ -16,8 +17,12 @@ namespace core {
 
 namespace {
 
-std::string pathOf(const Value& cPath) {
-  return std::string(cPath.str());
+// The path as the system gets it; nullopt for one with a zero byte inside, which names no file:
+// the system would see only the part before it, another file.
+std::optional<std::string> pathOf(const Value& cPath) {
+  std::string path(cPath.str());
+  if (path.find('\0') != std::string::npos) return std::nullopt;
+  return path;
 }
 
 bool wantsDirectory(const Value& cAttr) {
@@ -53,17 +58,20 @@ std::string randomName() {
 }  // namespace
 
 bool FEXISTS(const Value& cPath, const Value& cAttr) {
+  const auto path = pathOf(cPath);
   struct stat st;
-  if (stat(pathOf(cPath).c_str(), &st) != 0) return false;
+  if (!path || stat(path->c_str(), &st) != 0) return false;
   return wantsDirectory(cAttr) ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
 }
 
 bool CREATEDIR(const Value& cPath) {
-  return mkdir(pathOf(cPath).c_str(), 0700) == 0;
+  const auto path = pathOf(cPath);
+  return path && mkdir(path->c_str(), 0700) == 0;
 }
 
 Value FERASE(const Value& cFile) {
-  return Value(unlink(pathOf(cFile).c_str()) == 0 ? 0 : -1);
+  const auto path = pathOf(cFile);
+  return Value(path && unlink(path->c_str()) == 0 ? 0 : -1);
 }
 
 Value CURDIR() {
@@ -90,15 +98,17 @@ bool createExclusive(const std::string& path) {
 }
 
 Value TEMPFILE(const Value& cDir, const Value& cExt) {
-  const std::string dir = cDir.isNil() || cDir.str().empty() ? userTempDir() : pathOf(cDir);
-  const std::string ext = cExt.isNil() || cExt.str().empty() ? "" : "." + pathOf(cExt);
-  if (ext.find('/') != std::string::npos) return Value("");  // the file stays inside cDir
+  const std::optional<std::string> dir =
+      cDir.isNil() || cDir.str().empty() ? userTempDir() : pathOf(cDir);
+  const std::optional<std::string> ext =
+      cExt.isNil() || cExt.str().empty() ? std::string() : pathOf(cExt);
+  if (!dir || !ext || ext->find('/') != std::string::npos) return Value("");  // stays inside cDir
   // A clash with an existing name is astronomically rare; a few tries cover it, and a
   // directory that refuses new files ends the attempt at once.
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string name = randomName();
     if (name.empty()) break;
-    const std::string path = joinPath(dir, name + ext);
+    const std::string path = joinPath(*dir, ext->empty() ? name : name + "." + *ext);
     if (createExclusive(path)) return Value(path);
     if (errno != EEXIST) break;
   }

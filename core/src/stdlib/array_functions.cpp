@@ -21,7 +21,7 @@ Array arrayArg(const Value& a, const char* op) {
 }
 
 // For operations that run no caller code: the caller's value keeps the array alive.
-std::vector<Value>& itemsArg(const Value& a, const char* op) {
+ArrayItems& itemsArg(const Value& a, const char* op) {
   if (!a.isArray()) raise(GenCode::Argument, "Array required", op, {a});
   return detail::arrayRep(a)->items;
 }
@@ -165,7 +165,7 @@ Value ACLONE(const Value& a) {
   // Iterative copy: each pending entry names a fresh array whose nested arrays still point at
   // their sources. Arrays that occur more than once are copied once, so shared structure and
   // cycles are kept instead of looping.
-  Array result(source.items());
+  Array result(std::vector<Value>(source.begin(), source.end()));
   std::vector<Array> pending{result};
   std::unordered_map<const void*, Array> copies{{a.identity(), result}};
   while (!pending.empty()) {
@@ -175,7 +175,8 @@ Value ACLONE(const Value& a) {
       if (!v.isArray()) continue;
       auto [it, fresh] = copies.try_emplace(v.identity(), Array());
       if (fresh) {
-        it->second = Array(v.array().items());
+        const Array original = v.array();
+        it->second = Array(std::vector<Value>(original.begin(), original.end()));
         pending.push_back(it->second);
       }
       v = Value(it->second);

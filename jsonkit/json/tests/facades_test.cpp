@@ -60,7 +60,10 @@ class JsonFacades : public ::testing::Test {
     while (core::APPEVENT(mp1, mp2, target, std::chrono::milliseconds(0)).toInt() != 0) {
     }
   }
-  std::vector<Value> infos() const { return form_.get("aInfos").array().items(); }
+  std::vector<Value> infos() const {
+    const core::Array list = form_.get("aInfos").array();
+    return std::vector<Value>(list.begin(), list.end());
+  }
   static Value serialize(const Value& x) { return jsonkit::OOJSONPARSER().send("serialize", x); }
 
   Value form_;

@@ -37,7 +37,7 @@ PROCRUN_API core::Value RUNPROC(const core::Value& cProgram = {}, const core::Va
 // Lets a child started with lCreateSuspended go on: hThread of its runner names it. Answers the
 // previous suspend count (1 when the child was held and now runs, 0 when it was not held), or -1
 // for a value that is no thread handle of a child started here.
-CORE_EXPORT core::Value RESUMETHREAD(const core::Value& hThread = {});
+PROCRUN_API core::Value RESUMETHREAD(const core::Value& hThread = {});
 
 // "0x" and six hexadecimal digits of a colour: an array {1, 2, 3} gives 0x030201, the colour
 // number red + 256 * green + 65536 * blue of the same intensities 0x010203.

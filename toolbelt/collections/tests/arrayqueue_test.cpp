@@ -74,6 +74,43 @@ TEST(ArrayQueue, MixedPutsAndGetsMatchAPlainQueue) {
   }
 }
 
+namespace {
+
+// A subclass works on aQueue itself: it reads the head at position 1 and the queue's length
+// there, and may hand the queue a new array.
+Value watchingQueueClass() {
+  return defineClass("ArrayQueueWatcher", [](ClassBuilder& c) {
+    c.superclass(toolbelt::ARRAYQUEUE());
+    c.method("queued", [](Object& self, Args&) { return self.get("aQueue"); });
+    c.method("takeOver", [](Object& self, Args& a) { return self.set("aQueue", a.get(1)); });
+  });
+}
+
+}  // namespace
+
+TEST(ArrayQueue, SubclassesSeeTheHeadAtPositionOneAfterEveryGet) {
+  Value queue = newObject(watchingQueueClass());
+  for (int v : {1, 2, 3, 4, 5}) queue.send("put", v);
+  for (int head = 1; head <= 5; ++head) {
+    const Array queued = queue.send("queued").array();
+    ASSERT_EQ(queued.size(), static_cast<std::size_t>(5 - head + 1)) << "before get " << head;
+    EXPECT_EQ(queued.at(1), Value(head));
+    EXPECT_EQ(queue.send("get"), Value(head));
+  }
+  EXPECT_EQ(queue.send("queued").array().size(), 0u);
+}
+
+TEST(ArrayQueue, AnArrayASubclassAssignsIsTakenWhole) {
+  Value queue = newObject(watchingQueueClass());
+  for (int v : {1, 2, 3}) queue.send("put", v);
+  EXPECT_EQ(queue.send("get"), Value(1));
+  queue.send("takeOver", Array{7, 8});
+  queue.send("put", 9);
+  for (int v : {7, 8, 9}) EXPECT_EQ(queue.send("get"), Value(v));
+  EXPECT_TRUE(queue.send("get").isNil());
+  EXPECT_TRUE(queue.send("empty").isTrue());
+}
+
 TEST(ArrayQueueConcurrency, TwoProducersOneConsumerTakeEveryValueOnceInOrder) {
   Value queue = newQueue();
   constexpr int kPerProducer = 5000;

@@ -75,15 +75,26 @@ TEST_F(ScanTree, DirectorySubOfAMissingOrEmptyFolderAppendsNothing) {
   }
 }
 
-TEST_F(ScanTree, DirectorySubWalksEachRealFolderOnce) {
+// Only a folder that is one of its own ancestors on the path being walked ends the descent; a
+// folder reached by two ways is listed under both.
+TEST_F(ScanTree, DirectorySubStopsOnlyAtRealLoops) {
   file("a/f1");
   file("b/f2");
   fs::create_directory_symlink("..", root_ / "a/up");           // leads back to the start
   fs::create_directory_symlink(root_ / "a", root_ / "b/loop");  // another way into a
+  fs::create_directory_symlink(".", root_ / "b/b2");            // b itself
   fs::create_symlink(root_ / "b/f2", root_ / "b/link-to-file");
   Value list = newService();
   const Strings found = strings(list.send("directorySub", path()));
-  EXPECT_EQ(found, (Strings{path("a/f1"), path("b/f2"), path("b/link-to-file")}));
+  EXPECT_EQ(found,
+            (Strings{path("a/f1"), path("b/f2"), path("b/link-to-file"), path("b/loop/f1")}));
+}
+
+TEST_F(ScanTree, DirectorySubListsAFolderUnderEveryName) {
+  file("z/zf");
+  fs::create_directory_symlink("z", root_ / "alias");
+  Value list = newService();
+  EXPECT_EQ(strings(list.send("directorySub", path())), (Strings{path("alias/zf"), path("z/zf")}));
 }
 
 TEST_F(ScanTree, DirectoryAppendsTheListingLessExcludedNames) {
@@ -161,5 +172,7 @@ TEST_F(ScanTree, IsDirectoryAsksTheFileSystem) {
       {path("dir") + std::string(1, '\0') + "x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(toolbelt::ISDIRECTORY(c.path), c.directory) << c.path;
-  EXPECT_THROW(toolbelt::ISDIRECTORY(1), ErrorException);
+  for (const Value& notAPath : {Value(), Value(1), Value(true), Value(Array{path("dir")})}) {
+    EXPECT_FALSE(toolbelt::ISDIRECTORY(notAPath)) << VAR2CHAR(notAPath).string();
+  }
 }

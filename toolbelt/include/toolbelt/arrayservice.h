@@ -12,7 +12,7 @@ namespace toolbelt {
 TOOLBELT_API core::Value OOARRAYSERVICE();
 
 // Whether cPath names a directory (symbolic links followed); false for anything that cannot be
-// queried.
+// queried, and for a cPath that is no string (NIL included) or holds a zero byte.
 TOOLBELT_API bool ISDIRECTORY(const core::Value& cPath);
 
 }  // namespace toolbelt

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/tools.h"
+#include "stdlib/argument_checks.h"
 
 namespace core {
 
@@ -11,9 +12,15 @@ std::string_view delimiterOf(const Value& cDelim) {
   return cDelim.isNil() ? std::string_view(" ") : cDelim.str();
 }
 
-std::size_t skipOf(const Value& nSkip) {
+// Counts are whole numbers, saturated: a skip or a token number beyond every text is no error.
+std::int64_t countOf(const Value& n, const char* operation) {
+  if (!n.isNumeric()) detail::argumentError(operation, {n});
+  return detail::wholeNumber(n);
+}
+
+std::size_t skipOf(const Value& nSkip, const char* operation) {
   if (nSkip.isNil()) return 0;
-  const auto n = nSkip.toInt();
+  const std::int64_t n = countOf(nSkip, operation);
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
@@ -47,12 +54,12 @@ std::vector<std::string_view> tokenize(std::string_view text, std::string_view d
 }
 
 Value NUMTOKEN(const Value& cText, const Value& cDelim, const Value& nSkip) {
-  return Value(tokenize(cText.str(), delimiterOf(cDelim), skipOf(nSkip)).size());
+  return Value(tokenize(cText.str(), delimiterOf(cDelim), skipOf(nSkip, "NUMTOKEN")).size());
 }
 
 Value TOKEN(const Value& cText, const Value& cDelim, const Value& nToken, const Value& nSkip) {
-  const auto all = tokenize(cText.str(), delimiterOf(cDelim), skipOf(nSkip));
-  const std::int64_t n = nToken.isNil() ? 1 : nToken.toInt();
+  const auto all = tokenize(cText.str(), delimiterOf(cDelim), skipOf(nSkip, "TOKEN"));
+  const std::int64_t n = nToken.isNil() ? 1 : countOf(nToken, "TOKEN");
   if (n < 1 || static_cast<std::uint64_t>(n) > all.size()) return Value("");
   return Value(all[static_cast<std::size_t>(n - 1)]);
 }
