@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/files.h"
@@ -16,8 +17,15 @@ namespace core {
 
 namespace {
 
-std::string pathOf(const Value& cPath) {
-  return std::string(cPath.str());
+// The path as the system sees it; nothing when it holds a zero byte, as the system would see only
+// the part before it and act on another file.
+std::optional<std::string> systemPath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  return std::string(path);
+}
+
+std::optional<std::string> pathOf(const Value& cPath) {
+  return systemPath(cPath.str());
 }
 
 bool wantsDirectory(const Value& cAttr) {
@@ -53,17 +61,20 @@ std::string randomName() {
 }  // namespace
 
 bool FEXISTS(const Value& cPath, const Value& cAttr) {
+  const auto path = pathOf(cPath);
   struct stat st;
-  if (stat(pathOf(cPath).c_str(), &st) != 0) return false;
+  if (!path || stat(path->c_str(), &st) != 0) return false;
   return wantsDirectory(cAttr) ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
 }
 
 bool CREATEDIR(const Value& cPath) {
-  return mkdir(pathOf(cPath).c_str(), 0700) == 0;
+  const auto path = pathOf(cPath);
+  return path && mkdir(path->c_str(), 0700) == 0;
 }
 
 Value FERASE(const Value& cFile) {
-  return Value(unlink(pathOf(cFile).c_str()) == 0 ? 0 : -1);
+  const auto path = pathOf(cFile);
+  return Value(path && unlink(path->c_str()) == 0 ? 0 : -1);
 }
 
 Value CURDIR() {
@@ -90,15 +101,16 @@ bool createExclusive(const std::string& path) {
 }
 
 Value TEMPFILE(const Value& cDir, const Value& cExt) {
-  const std::string dir = cDir.isNil() || cDir.str().empty() ? userTempDir() : pathOf(cDir);
-  const std::string ext = cExt.isNil() || cExt.str().empty() ? "" : "." + pathOf(cExt);
-  if (ext.find('/') != std::string::npos) return Value("");  // the file stays inside cDir
+  const auto dir = cDir.isNil() || cDir.str().empty() ? userTempDir() : pathOf(cDir);
+  const auto ext = cExt.isNil() || cExt.str().empty() ? "" : systemPath("." + cExt.string());
+  if (!dir || !ext) return Value("");
+  if (ext->find('/') != std::string::npos) return Value("");  // the file stays inside cDir
   // A clash with an existing name is astronomically rare; a few tries cover it, and a
   // directory that refuses new files ends the attempt at once.
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string name = randomName();
     if (name.empty()) break;
-    const std::string path = joinPath(dir, name + ext);
+    const std::string path = joinPath(*dir, name + *ext);
     if (createExclusive(path)) return Value(path);
     if (errno != EEXIST) break;
   }
