@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/core.h"
+#include "core_testing/scripted_answers.h"
 #include "jsonkit/facades.h"
 #include "jsonkit/json.h"
 
@@ -68,7 +69,7 @@ class JsonFacades : public ::testing::Test {
 };
 
 TEST_F(JsonFacades, AFailingSerializeAskedNoHandsTheReportTextToAppInfo) {
-  core::ScriptedAnswers answers({core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO});
   const Value callersHandler(core::Block([](core::Args&) { return Value(); }));
   core::ErrorBlockScope scope(callersHandler);
 
@@ -98,7 +99,7 @@ TEST_F(JsonFacades, AFailingSerializeAskedNoHandsTheReportTextToAppInfo) {
 }
 
 TEST_F(JsonFacades, AnsweringYesPostsTheReportInsteadOfAppInfo) {
-  core::ScriptedAnswers answers({core::IDYES});
+  core_testing::ScriptedAnswers answers({core::IDYES});
   EXPECT_EQ(serialize(failingWriter()), Value(""));
   EXPECT_TRUE(infos().empty());
   Value mp1, mp2, target;
@@ -112,7 +113,7 @@ TEST_F(JsonFacades, AnsweringYesPostsTheReportInsteadOfAppInfo) {
 }
 
 TEST_F(JsonFacades, NeutralCasesAskNothing) {
-  core::ScriptedAnswers answers({});
+  core_testing::ScriptedAnswers answers({});
   Value lError;
   EXPECT_EQ(serialize(Value()), Value(""));
   EXPECT_TRUE(jsonkit::OOJSONPARSER().send("unserialize", "", core::ref(lError)).isNil());
@@ -123,7 +124,7 @@ TEST_F(JsonFacades, NeutralCasesAskNothing) {
 }
 
 TEST_F(JsonFacades, WorkingCallsPassResultsAndFlagsThrough) {
-  core::ScriptedAnswers answers({});
+  core_testing::ScriptedAnswers answers({});
   core::Array cyclic{1};
   cyclic.add(Value(cyclic));
   Value lRecursion;
@@ -140,7 +141,7 @@ TEST_F(JsonFacades, WorkingCallsPassResultsAndFlagsThrough) {
 }
 
 TEST_F(JsonFacades, UnserializeOfNoTextIsReported) {
-  core::ScriptedAnswers answers({core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO});
   EXPECT_TRUE(jsonkit::OOJSONPARSER().send("unserialize", 42).isNil());
   ASSERT_EQ(answers.asked().size(), 1u);
   EXPECT_THAT(answers.asked()[0].text,
@@ -150,7 +151,7 @@ TEST_F(JsonFacades, UnserializeOfNoTextIsReported) {
 }
 
 TEST_F(JsonFacades, ContainerSetAndGetAreGuarded) {
-  core::ScriptedAnswers answers({core::IDNO, core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO, core::IDNO});
   const Value c = core::newObject(jsonkit::OOJSONCONTAINER());
   EXPECT_EQ(c.send("set_prop", "a", 1), c);
   EXPECT_EQ(c.send("get_prop", "A"), Value(1));
@@ -189,7 +190,7 @@ TEST_F(JsonFacades, ContainerSetAndGetAreGuarded) {
 }
 
 TEST_F(JsonFacades, ConcurrencyEachThreadReportsItsOwnFailure) {
-  core::ScriptedAnswers answers({core::IDNO, core::IDNO, core::IDNO, core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO, core::IDNO, core::IDNO, core::IDNO});
   std::atomic<int> empty{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
