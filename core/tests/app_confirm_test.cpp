@@ -2,11 +2,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/app.h"
 #include "core/core.h"
+#include "core_testing/scripted_answers.h"
 
 using namespace core;
 
@@ -50,7 +53,7 @@ class ScriptedTerminal {
 }  // namespace
 
 TEST(ConfirmBox, ScriptedAnswersReceiveTheQuestionAsAsked) {
-  ScriptedAnswers script({IDYES, IDNO});
+  core_testing::ScriptedAnswers script({IDYES, IDNO});
   EXPECT_EQ(CONFIRMBOX(Value(), "Senden?", "Titel", 4, 131088), Value(IDYES));
   EXPECT_EQ(CONFIRMBOX(Value(), 12, Value()), Value(IDNO));
   EXPECT_EQ(CONFIRMBOX(Value(), "mehr?", "", MB_YESNO), Value(IDNO));  // script ran out
@@ -60,16 +63,16 @@ TEST(ConfirmBox, ScriptedAnswersReceiveTheQuestionAsAsked) {
   EXPECT_EQ(asked[0].text, "Senden?");
   EXPECT_EQ(asked[0].title, "Titel");
   EXPECT_EQ(asked[0].buttons, MB_YESNO);
-  EXPECT_EQ(asked[0].style, MB_ICONERROR | 0x20000);
+  EXPECT_EQ(asked[0].style, MB_ICONERROR | MB_DEFAULT_DESKTOP_ONLY);
   EXPECT_EQ(asked[1].text, "12");
   EXPECT_EQ(asked[1].title, "");
   EXPECT_EQ(asked[1].buttons, MB_OK);
 }
 
 TEST(ConfirmBox, ScriptEndsWithItsScope) {
-  ScriptedAnswers outer({IDNO, IDNO});
+  core_testing::ScriptedAnswers outer({IDNO, IDNO});
   {
-    ScriptedAnswers inner({IDYES});
+    core_testing::ScriptedAnswers inner({IDYES});
     EXPECT_EQ(CONFIRMBOX(Value(), "a", "t", MB_YESNO), Value(IDYES));
   }
   EXPECT_EQ(CONFIRMBOX(Value(), "b", "t", MB_YESNO), Value(IDNO));
@@ -90,23 +93,87 @@ TEST(ConfirmBox, AnswerWhenNobodyChooses) {
   for (auto [buttons, answer] : cases) EXPECT_EQ(defaultAnswer(buttons), answer) << buttons;
 }
 
-TEST(ConfirmBox, WithoutDisplayOrTerminalTheAnswerIsNo) {
-  const char* display = std::getenv("DISPLAY");
-  std::string keptDisplay = display ? display : "";
-  unsetenv("DISPLAY");
-  int keptStdin = dup(STDIN_FILENO);
-  int devNull = open("/dev/null", O_RDONLY);
-  dup2(devNull, STDIN_FILENO);
-  close(devNull);
+// The default answerer on a machine whose standard input is no terminal, with the display
+// named or not and a display box installed or not; the test's own answerer and box are put back.
+class DefaultAnswerer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* display = std::getenv("DISPLAY")) keptDisplay_ = display;
+    keptStdin_ = dup(STDIN_FILENO);
+    int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, STDIN_FILENO);
+    close(devNull);
+    keptAnswerer_ = setConfirmAnswerer({});
+    keptBox_ = setDisplayBox({});
+  }
+  void TearDown() override {
+    setDisplayBox(keptBox_);
+    setConfirmAnswerer(keptAnswerer_);
+    dup2(keptStdin_, STDIN_FILENO);
+    close(keptStdin_);
+    if (keptDisplay_) {
+      setenv("DISPLAY", keptDisplay_->c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
 
-  auto previous = setConfirmAnswerer({});
-  Value answer = CONFIRMBOX(Value(), "Senden?", "Titel", MB_YESNO, MB_ICONERROR);
-  setConfirmAnswerer(previous);
+  std::optional<std::string> keptDisplay_;
+  int keptStdin_ = -1;
+  ConfirmAnswerer keptAnswerer_;
+  DisplayBox keptBox_;
+};
 
-  dup2(keptStdin, STDIN_FILENO);
-  close(keptStdin);
-  if (display) setenv("DISPLAY", keptDisplay.c_str(), 1);
-  EXPECT_EQ(answer, Value(IDNO));
+TEST_F(DefaultAnswerer, AsksTheDisplayBoxWhenADisplayIsNamedElseAnswersNo) {
+  struct Case {
+    const char* name;
+    const char* display;  // nullptr: unset
+    bool boxInstalled;
+    std::optional<int> boxAnswer;  // nothing: no display answers
+    int answer;
+    int boxAsked;
+  } cases[] = {
+      {"display and box", ":7", true, IDYES, IDYES, 1},
+      {"display that does not answer", ":7", true, std::nullopt, IDNO, 1},
+      {"display without a box", ":7", false, IDYES, IDNO, 0},
+      {"empty display", "", true, IDYES, IDNO, 0},
+      {"no display", nullptr, true, IDYES, IDNO, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.display) {
+      setenv("DISPLAY", c.display, 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+    EXPECT_EQ(hasDisplay(), c.display && *c.display) << c.name;
+    int asked = 0;
+    std::string title;
+    if (c.boxInstalled) {
+      setDisplayBox([&](const ConfirmRequest& r) {
+        ++asked;
+        title = r.title;
+        return c.boxAnswer;
+      });
+    }
+    EXPECT_EQ(CONFIRMBOX(Value(), "Senden?", "Titel", MB_YESNO, MB_ICONERROR), Value(c.answer))
+        << c.name;
+    EXPECT_EQ(asked, c.boxAsked) << c.name;
+    if (asked) {
+      EXPECT_EQ(title, "Titel") << c.name;
+    }
+    setDisplayBox({});
+  }
+}
+
+TEST_F(DefaultAnswerer, InstallingABoxGivesBackTheOneReplaced) {
+  setenv("DISPLAY", ":7", 1);
+  setDisplayBox([](const ConfirmRequest&) { return std::optional<int>(IDRETRY); });
+  DisplayBox first = setDisplayBox([](const ConfirmRequest&) { return std::optional<int>(IDOK); });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first(ConfirmRequest{}), IDRETRY);
+  EXPECT_EQ(CONFIRMBOX(Value(), "a", "t"), Value(IDOK));
+  setDisplayBox(first);
+  EXPECT_EQ(CONFIRMBOX(Value(), "a", "t"), Value(IDRETRY));
 }
 
 TEST(ConfirmBox, TerminalAnswers) {
@@ -153,16 +220,4 @@ TEST(ConfirmBox, TerminalShowsTheTextAndTakesOnlyItsLine) {
       << shown;
   EXPECT_NE(shown.find("Ja (j) / Nein (n) [Ja]"), std::string::npos) << shown;
   EXPECT_EQ(term.unread(), "next line\n");
-}
-
-TEST(ConfirmBox, AnsiTextAsUtf8) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain", "plain"},
-      {"\xE4\xF6\xFC\xDF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
-      {"\x80", "\xE2\x82\xAC"},  // euro sign
-      {"\x9F", "\xC5\xB8"},
-      {"\x81", "\xC2\x81"},  // undefined in Windows-1252: kept as its control
-      {std::string("a\0b", 3), std::string("a\0b", 3)},
-  };
-  for (const auto& [ansi, utf8] : cases) EXPECT_EQ(ansiToUtf8(ansi), utf8);
 }

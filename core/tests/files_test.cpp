@@ -81,7 +81,10 @@ TEST_F(FileFunctions, ExistsTellsFilesFromDirectories) {
                {path("sub"), "d", true},
                {path("linked"), "D", true},
                {path("missing"), Value(), false},
-               {path("missing"), "D", false}};
+               {path("missing"), "D", false},
+               // A zero byte ends the name the system sees: such a path names no file.
+               {path("sub") + std::string(1, '\0') + "x", "D", false},
+               {file + std::string(1, '\0') + "x", Value(), false}};
   for (const auto& c : cases) {
     EXPECT_EQ(FEXISTS(c.path, c.attr), c.exists) << c.path << " " << VAR2CHAR(c.attr).str();
   }
@@ -93,12 +96,16 @@ TEST_F(FileFunctions, CreateDirMakesOnePrivateLevel) {
   EXPECT_FALSE(CREATEDIR(path("new")));  // exists already
   EXPECT_FALSE(CREATEDIR(path("a/b")));  // parent missing
   EXPECT_FALSE(fs::exists(path("a")));
+  EXPECT_FALSE(CREATEDIR(path("c") + std::string(1, '\0') + "d"));
+  EXPECT_FALSE(fs::exists(path("c")));
 }
 
 TEST_F(FileFunctions, EraseRemovesFilesOnly) {
   const std::string file = makeFile("f.txt"), target = makeFile("target.txt", "keep");
   fs::create_directory(path("sub"));
   fs::create_symlink(target, path("link"));
+  EXPECT_EQ(FERASE(file + std::string(1, '\0') + ".bak").toInt(), -1);  // names no file
+  EXPECT_TRUE(fs::exists(file));
   EXPECT_EQ(FERASE(file).toInt(), 0);
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(FERASE(file).toInt(), -1);
@@ -169,8 +176,10 @@ TEST_F(FileFunctions, TempFileDefaultsToTheUserTempDir) {
 
 TEST_F(FileFunctions, TempFileFailsVisibly) {
   EXPECT_EQ(TEMPFILE(path("missing"), "zvo").str(), "");
-  EXPECT_EQ(TEMPFILE("/proc", "zvo").str(), "");         // refuses new files, even for root
-  EXPECT_EQ(TEMPFILE(dir, "x/../../escape").str(), "");  // the name stays inside the folder
+  EXPECT_EQ(TEMPFILE("/proc", "zvo").str(), "");                 // refuses new files, even for root
+  EXPECT_EQ(TEMPFILE(dir, "x/../../escape").str(), "");          // the name stays inside the folder
+  EXPECT_EQ(TEMPFILE(dir, std::string("zvo\0x", 5)).str(), "");  // the name it gave would differ
+  EXPECT_EQ(TEMPFILE(dir + std::string(1, '\0') + "/sub", "zvo").str(), "");
   EXPECT_TRUE(fs::is_empty(dir));
 }
 

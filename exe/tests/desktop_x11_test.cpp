@@ -7,6 +7,7 @@
 #include "desktop_testing.h"
 #include "devicecheck/devicecheck.h"
 #include "x11_testing.h"
+#include "x11desktop/x11desktop.h"
 #include "zvwinapi/zvwinapi.h"
 
 using namespace core;
@@ -180,15 +181,17 @@ TEST_F(OnDisplay, QuestionBoxAnswers) {
        [](auto& s, Window w) { s.pressKey(w, XK_Return); }, IDNO},
   };
   for (const auto& c : cases) {
-    // The box is modal: it waits in a child process while the test plays the user.
+    // The box is modal: it waits in a child process while the test plays the user. The child
+    // opts into the display as rigprobe does, and asks the way every library asks.
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      ConfirmRequest request{Value(),
-                             "Fehler!\r\nM\xF6"
-                             "chten Sie senden?",
-                             "Frage", c.buttons, c.style | MB_ICONERROR};
-      _exit(askWithX11Box(request).value_or(99));
+      x11desktop::install();
+      _exit(static_cast<int>(CONFIRMBOX(Value(),
+                                        "Fehler!\r\nM\xF6"
+                                        "chten Sie senden?",
+                                        "Frage", c.buttons, c.style | MB_ICONERROR)
+                                 .toInt()));
     }
     Window w = screen_->waitForWindow("Frage", 10s);
     EXPECT_NE(w, 0u) << c.name;

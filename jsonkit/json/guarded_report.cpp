@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/error.h"
 #include "core/klass.h"
+#include "core/message_box.h"
 #include "jsonkit/diagnostics.h"
 #include "jsonkit/facades.h"
 
@@ -11,8 +12,7 @@ namespace jsonkit {
 
 namespace {
 
-constexpr int kYesNo = 4;
-constexpr int kErrorIconStyle = 131088;  // 0x20010: the stop icon and the flag 0x20000
+constexpr int kErrorIconStyle = core::MB_ICONERROR | core::MB_DEFAULT_DESKTOP_ONLY;
 
 void report(const core::Value& oErr, const ReportTexts& t) {
   const core::Value callStack = _ZVDEBUGCOMMONS().send("getCallStack");
@@ -20,7 +20,7 @@ void report(const core::Value& oErr, const ReportTexts& t) {
   const core::Value oInfo = core::newObject(ERRORINFOENTITY(), t.title, t.description, "7",
                                             timestamp, core::Value(), oErr, callStack);
   const core::Value answer =
-      core::CONFIRMBOX(core::Value(), t.message, t.boxTitle, kYesNo, kErrorIconStyle);
+      core::CONFIRMBOX(core::Value(), t.message, t.boxTitle, core::MB_YESNO, kErrorIconStyle);
   const core::Value mainForm = _ZVMAINAPP();
   if (answer == core::Value(core::IDYES)) {
     core::POSTAPPEVENT(kJsonReportEvent, oInfo, core::Value(), mainForm);

@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "core/files.h"
+#include "core/text.h"
 #include "views.h"
 
 namespace devicecheck {

@@ -1,8 +1,7 @@
-// The views of live dialogs. A dialog shows an X11 window when DISPLAY names a display that
-// answers and its terminal stand-in otherwise.
+// The views of live dialogs. A dialog shows an X11 window when the environment names a display
+// that answers and its terminal stand-in otherwise.
 #include "views.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -27,10 +26,7 @@ Views& views() {
 }
 
 std::unique_ptr<DialogView> makeView(const DialogContent& content, int inFd, int outFd) {
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) {
-    if (auto view = makeX11View(content)) return view;
-  }
+  if (auto view = makeX11View(content)) return view;
   return makeTerminalView(content, inFd, outFd);
 }
 

@@ -25,7 +25,7 @@ class DialogView {
   virtual void show() = 0;
 };
 
-// Nothing when no display answers.
+// Nothing when no display is named or it does not answer, or without x11desktop.
 std::unique_ptr<DialogView> makeX11View(const DialogContent& content);
 std::unique_ptr<DialogView> makeTerminalView(const DialogContent& content, int inFd, int outFd);
 

@@ -4,13 +4,13 @@
 #include "views.h"
 
 #ifdef DEVICECHECK_HAVE_X11
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "core/app.h"
 #include "devicecheck/devicecheck.h"
+#include "x11desktop_internal/window.h"
 #endif
 
 namespace devicecheck {
@@ -27,69 +27,31 @@ constexpr int kButtonY = kHeight - kButtonHeight - 16;
 
 class X11Window : public core::EventSource {
  public:
-  X11Window(Display* dpy, const DialogContent& content) : dpy_(dpy), content_(content) {
-    const int screen = DefaultScreen(dpy_);
-    window_ = XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen), 0, 0, kWidth, kHeight, 1,
-                                  BlackPixel(dpy_, screen), WhitePixel(dpy_, screen));
-    gc_ = XCreateGC(dpy_, window_, 0, nullptr);
-    XSetForeground(dpy_, gc_, BlackPixel(dpy_, screen));
-    font_ = XLoadQueryFont(dpy_, "-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso8859-1");
-    if (!font_) font_ = XLoadQueryFont(dpy_, "fixed");
-    if (font_) XSetFont(dpy_, gc_, font_->fid);
-    describeToWindowManager();
-    XSelectInput(dpy_, window_, ExposureMask | KeyPressMask | ButtonReleaseMask);
-  }
+  X11Window(x11desktop::Connection connection, const DialogContent& content)
+      : content_(content),
+        window_(std::move(connection),
+                {content.title, kWidth, kHeight, false, "devicecheck", "DeviceCheck"}) {}
 
-  ~X11Window() override {
-    if (font_) XFreeFont(dpy_, font_);
-    XFreeGC(dpy_, gc_);
-    XDestroyWindow(dpy_, window_);
-    XCloseDisplay(dpy_);
-  }
+  void map() { window_.map(); }
 
-  X11Window(const X11Window&) = delete;
-  X11Window& operator=(const X11Window&) = delete;
-
-  void map() {
-    XMapRaised(dpy_, window_);
-    XFlush(dpy_);
-  }
-
-  int fd() const override { return ConnectionNumber(dpy_); }
+  int fd() const override { return ConnectionNumber(window_.display()); }
   // Also sends what is still buffered for the server before the queue goes to sleep.
-  bool pending() override { return XPending(dpy_) > 0; }
+  bool pending() override { return XPending(window_.display()) > 0; }
 
   void dispatch() override {
-    while (XPending(dpy_) > 0) {
+    while (XPending(window_.display()) > 0) {
       XEvent ev;
-      XNextEvent(dpy_, &ev);
+      XNextEvent(window_.display(), &ev);
       handle(ev);
     }
   }
 
  private:
-  // The title goes as WM_NAME in the Latin-1 bytes the core font draws and as UTF-8
-  // _NET_WM_NAME; the close box sends WM_DELETE_WINDOW instead of killing the connection.
-  void describeToWindowManager() {
-    XStoreName(dpy_, window_, content_.title.c_str());
-    const std::string utf8 = core::ansiToUtf8(content_.title);
-    XChangeProperty(dpy_, window_, XInternAtom(dpy_, "_NET_WM_NAME", False),
-                    XInternAtom(dpy_, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
-    XClassHint hint{const_cast<char*>("devicecheck"), const_cast<char*>("DeviceCheck")};
-    XSetClassHint(dpy_, window_, &hint);
-    deleteAtom_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(dpy_, window_, &deleteAtom_, 1);
-  }
-
   void handle(XEvent& ev) {
+    if (window_.isCloseRequest(ev)) return postClose();
     switch (ev.type) {
       case Expose:
         if (ev.xexpose.count == 0) draw();
-        break;
-      case ClientMessage:
-        if (static_cast<Atom>(ev.xclient.data.l[0]) == deleteAtom_) postClose();
         break;
       case ButtonRelease:
         if (onButton(ev.xbutton.x, ev.xbutton.y)) postActivate();
@@ -123,25 +85,17 @@ class X11Window : public core::EventSource {
   }
 
   void draw() {
-    XClearWindow(dpy_, window_);
-    drawText(16, 32, content_.text);
-    XDrawRectangle(dpy_, window_, gc_, kButtonX, kButtonY, kButtonWidth, kButtonHeight);
-    const int labelWidth = font_ ? XTextWidth(font_, content_.closeLabel.data(),
-                                              static_cast<int>(content_.closeLabel.size()))
-                                 : 0;
-    drawText(kButtonX + (kButtonWidth - labelWidth) / 2, kButtonY + 19, content_.closeLabel);
+    XClearWindow(window_.display(), window_.window());
+    window_.drawText(16, 32, content_.text);
+    XDrawRectangle(window_.display(), window_.window(), window_.gc(), kButtonX, kButtonY,
+                   kButtonWidth, kButtonHeight);
+    const int labelWidth = window_.textWidth(content_.closeLabel);
+    window_.drawText(kButtonX + (kButtonWidth - labelWidth) / 2, kButtonY + 19,
+                     content_.closeLabel);
   }
 
-  void drawText(int x, int y, const std::string& text) {
-    XDrawString(dpy_, window_, gc_, x, y, text.data(), static_cast<int>(text.size()));
-  }
-
-  Display* dpy_;
   DialogContent content_;
-  Window window_ = 0;
-  GC gc_ = nullptr;
-  XFontStruct* font_ = nullptr;
-  Atom deleteAtom_ = 0;
+  x11desktop::TopLevel window_;
 };
 
 class X11View : public DialogView {
@@ -166,9 +120,10 @@ class X11View : public DialogView {
 }  // namespace
 
 std::unique_ptr<DialogView> makeX11View(const DialogContent& content) {
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return nullptr;
-  return std::make_unique<X11View>(std::make_shared<X11Window>(dpy, content), content.title);
+  x11desktop::Connection connection = x11desktop::connect();
+  if (!connection) return nullptr;
+  return std::make_unique<X11View>(std::make_shared<X11Window>(std::move(connection), content),
+                                   content.title);
 }
 
 #else

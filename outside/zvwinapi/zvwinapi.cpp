@@ -2,16 +2,27 @@
 
 #include "core/app.h"
 #include "core/klass.h"
-#include "display_windows.h"
+
+#ifdef ZVWINAPI_HAVE_X11
+#include "x11desktop/x11desktop.h"
+#endif
 
 namespace zvwinapi {
 
 namespace {
 
+bool shownOnDisplay([[maybe_unused]] std::string_view title) {
+#ifdef ZVWINAPI_HAVE_X11
+  return x11desktop::displayShowsWindow(title);
+#else
+  return false;
+#endif
+}
+
 core::Value isWindowActive(core::Object&, core::Args& a) {
   const core::Value& title = a.get(1);
   if (!title.isString()) return core::Value(false);
-  return core::Value(core::isWindowRegistered(title.str()) || displayShowsWindow(title.str()));
+  return core::Value(core::isWindowRegistered(title.str()) || shownOnDisplay(title.str()));
 }
 
 }  // namespace

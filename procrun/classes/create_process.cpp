@@ -4,7 +4,7 @@
 
 #include "classes/methods.h"
 #include "classes/object_state.h"
-#include "core/app.h"
+#include "core/text.h"
 #include "core/klass.h"
 #include "logic/command_buffer.h"
 #include "logic/command_line.h"

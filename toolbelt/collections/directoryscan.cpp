@@ -1,7 +1,5 @@
 #include "directoryscan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "core/arrays.h"
 #include "core/directory.h"
+#include "core/files.h"
 #include "core/functions.h"
 #include "core/text.h"
 #include "toolbelt/arrayservice.h"
@@ -83,11 +82,7 @@ bool matchesPattern(const Value& cName, const Value& pattern) {
 
 bool ISDIRECTORY(const Value& cPath) {
   if (!cPath.isString()) return false;  // names no folder
-  const std::string path(cPath.str());
-  struct stat st {};
-  // A path with a zero byte inside names no file: the system would see only its first part.
-  if (path.find('\0') != std::string::npos) return false;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return core::FEXISTS(cPath, "D");
 }
 
 namespace directoryscan {

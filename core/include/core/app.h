@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/message_box.h"
 #include "core/value.h"
 
 namespace core {
@@ -65,30 +65,8 @@ CORE_API void removeEventSource(const EventSource* source);
 CORE_API Value GETAPPLICATION();
 
 // ---------------------------------------------------------------------------------------------
-// The modal question box. Buttons and answers carry the numbers of the Windows message box.
-
-// Buttons and icons of CONFIRMBOX (nButtons, nStyle).
-inline constexpr int MB_OK = 0;
-inline constexpr int MB_OKCANCEL = 1;
-inline constexpr int MB_ABORTRETRYIGNORE = 2;
-inline constexpr int MB_YESNOCANCEL = 3;
-inline constexpr int MB_YESNO = 4;
-inline constexpr int MB_RETRYCANCEL = 5;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int MB_ICONQUESTION = 0x20;
-inline constexpr int MB_ICONWARNING = 0x30;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int MB_DEFBUTTON2 = 0x100;
-inline constexpr int MB_DEFBUTTON3 = 0x200;
-
-// Answers of CONFIRMBOX.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+// The modal question box. Buttons and answers carry the numbers of the Windows message box
+// (message_box.h).
 
 // One question as the answerer receives it; texts are Windows-1252 bytes.
 struct ConfirmRequest {
@@ -109,36 +87,28 @@ CORE_API Value CONFIRMBOX(const Value& oOwner, const Value& cText, const Value& 
                           const Value& nButtons = Value(), const Value& nStyle = Value());
 
 // Replaces the process's answerer and returns the one replaced; an empty answerer brings back
-// the default: an X11 box when DISPLAY names a display that answers, a question on the
+// the default: the display box when a display is named and the box answers, a question on the
 // terminal when standard input is one, else the answer nobody gave (defaultAnswer).
 CORE_API ConfirmAnswerer setConfirmAnswerer(ConfirmAnswerer answerer);
 
 // The answer of a box that is closed without choosing: No, Cancel, Abort or OK.
 CORE_API int defaultAnswer(int buttons);
 
-// The answerers the default chooses from. The X11 box gives nothing when no display answers;
-// the terminal question reads lines from inFd and writes to outFd (standard input and error).
-CORE_API std::optional<int> askWithX11Box(const ConfirmRequest& request);
+// True when the environment names a display (DISPLAY set and not empty). Whether the display
+// answers is for the library that draws on it to find out.
+CORE_API bool hasDisplay();
+
+// A question box on the display, brought by a library that draws on one (x11desktop::install);
+// it gives nothing when no display answers. The value core itself draws no window.
+using DisplayBox = std::function<std::optional<int>(const ConfirmRequest&)>;
+
+// Installs the box the default answerer asks first and returns the one replaced; an empty box
+// leaves questions to the terminal.
+CORE_API DisplayBox setDisplayBox(DisplayBox box);
+
+// The question on the terminal: reads lines from inFd and writes to outFd (standard input and
+// error).
 CORE_API int askOnTerminal(const ConfirmRequest& request, int inFd = 0, int outFd = 2);
-
-// Answers with a script for the life of the object and records every question asked; when the
-// script runs out, further questions get defaultAnswer. Thread-safe.
-class CORE_API ScriptedAnswers {
- public:
-  // Installs the scripted answerer; the destructor brings back the replaced one. Raise nothing.
-  explicit ScriptedAnswers(std::vector<int> answers);
-  ~ScriptedAnswers();
-  ScriptedAnswers(const ScriptedAnswers&) = delete;
-  ScriptedAnswers& operator=(const ScriptedAnswers&) = delete;
-
-  // The questions asked so far; raises nothing.
-  std::vector<ConfirmRequest> asked() const;
-
- private:
-  struct State;
-  std::shared_ptr<State> state_;
-  ConfirmAnswerer previous_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Windows of the terminal desktop. Without a display, a stand-in window that is shown holds a
@@ -165,9 +135,6 @@ class CORE_API WindowRegistration {
 // True while some process of this user holds a registration of exactly this title.
 CORE_API bool isWindowRegistered(std::string_view title);
 
-// Windows-1252 text as UTF-8, for terminals and for X11 window names.
-CORE_API std::string ansiToUtf8(std::string_view text);
-
 // ---------------------------------------------------------------------------------------------
 // Start-up and failures that nobody recovers.
 
@@ -175,7 +142,7 @@ CORE_API std::string ansiToUtf8(std::string_view text);
 CORE_API std::string failureText(const Value& oErr);
 
 // The handler installed at start-up: writes the failure to standard error, shows it in a box
-// when a display is there, and ends the process with status 1.
+// when a display is named, and ends the process with status 1.
 CORE_API Block standardErrorHandler();
 
 // Starts a program the way the runtime does: installs the standard error handler on the

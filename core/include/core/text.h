@@ -1,6 +1,9 @@
 // Text operations. Strings are bytes in Windows-1252; positions and lengths count bytes.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/value.h"
 
 namespace core {
@@ -40,5 +43,8 @@ CORE_API bool CONTAINS(const Value& x, const Value& c);
 // Byte-level helpers shared by the libraries.
 CORE_API unsigned char upperByte(unsigned char b) noexcept;
 CORE_API unsigned char lowerByte(unsigned char b) noexcept;
+
+// Windows-1252 text as UTF-8, for terminals and for window names.
+CORE_API std::string ansiToUtf8(std::string_view text);
 
 }  // namespace core

@@ -1,4 +1,5 @@
-// CONFIRMBOX and the process's answerer: replaceable for tests and embedding applications.
+// CONFIRMBOX and the process's answerer: replaceable for tests and embedding applications, and
+// the display box that a library drawing on a display installs.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,22 +12,10 @@ namespace core {
 
 namespace {
 
-// Asks whoever can be asked on this machine: a box on the display, else the terminal.
-int askTheUser(const ConfirmRequest& request) {
-  // One question at a time: two boxes or two prompts would compete for the same user.
-  static std::mutex asking;
-  std::lock_guard lock(asking);
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) {
-    if (auto answer = askWithX11Box(request)) return *answer;
-  }
-  if (isatty(STDIN_FILENO)) return askOnTerminal(request);
-  return defaultAnswer(request.buttons);
-}
-
 struct AnswererSlot {
   std::mutex mutex;
   ConfirmAnswerer answerer;
+  DisplayBox displayBox;
 };
 
 AnswererSlot& slot() {
@@ -38,6 +27,26 @@ ConfirmAnswerer currentAnswerer() {
   AnswererSlot& s = slot();
   std::lock_guard lock(s.mutex);
   return s.answerer;
+}
+
+DisplayBox currentDisplayBox() {
+  AnswererSlot& s = slot();
+  std::lock_guard lock(s.mutex);
+  return s.displayBox;
+}
+
+// Asks whoever can be asked on this machine: a box on the display, else the terminal.
+int askTheUser(const ConfirmRequest& request) {
+  // One question at a time: two boxes or two prompts would compete for the same user.
+  static std::mutex asking;
+  std::lock_guard lock(asking);
+  if (hasDisplay()) {
+    if (DisplayBox box = currentDisplayBox()) {
+      if (auto answer = box(request)) return *answer;
+    }
+  }
+  if (isatty(STDIN_FILENO)) return askOnTerminal(request);
+  return defaultAnswer(request.buttons);
 }
 
 std::string textOf(const Value& v) {
@@ -82,32 +91,16 @@ ConfirmAnswerer setConfirmAnswerer(ConfirmAnswerer answerer) {
   return answerer;
 }
 
-struct ScriptedAnswers::State {
-  std::mutex mutex;
-  std::vector<int> answers;
-  std::size_t next = 0;
-  std::vector<ConfirmRequest> asked;
-
-  int answer(const ConfirmRequest& request) {
-    std::lock_guard lock(mutex);
-    asked.push_back(request);
-    return next < answers.size() ? answers[next++] : defaultAnswer(request.buttons);
-  }
-};
-
-ScriptedAnswers::ScriptedAnswers(std::vector<int> answers) : state_(std::make_shared<State>()) {
-  state_->answers = std::move(answers);
-  previous_ = setConfirmAnswerer(
-      [state = state_](const ConfirmRequest& request) { return state->answer(request); });
+DisplayBox setDisplayBox(DisplayBox box) {
+  AnswererSlot& s = slot();
+  std::lock_guard lock(s.mutex);
+  std::swap(s.displayBox, box);
+  return box;
 }
 
-ScriptedAnswers::~ScriptedAnswers() {
-  setConfirmAnswerer(std::move(previous_));
-}
-
-std::vector<ConfirmRequest> ScriptedAnswers::asked() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->asked;
+bool hasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
 }
 
 }  // namespace core

@@ -68,8 +68,7 @@ void showFailure(const std::string& text) {
   std::string shown = detail::terminalText(text);
   std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fflush(stderr);
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) {
+  if (hasDisplay()) {
     try {
       CONFIRMBOX(Value(), text, kBoxTitle, MB_OK, MB_ICONERROR);
     } catch (...) {

@@ -4,10 +4,11 @@
 #include <cerrno>
 #include <optional>
 
-#include "app/buttons.h"
 #include "app/terminal_text.h"
 #include "core/app.h"
+#include "core_internal/box_buttons.h"
 #include "core/files.h"
+#include "core/text.h"
 
 namespace core {
 
@@ -34,7 +35,7 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
-std::string prompt(const std::vector<detail::BoxButton>& buttons, std::size_t chosen) {
+std::string prompt(const std::vector<BoxButton>& buttons, std::size_t chosen) {
   std::string p;
   for (const auto& b : buttons) {
     if (!p.empty()) p += " / ";
@@ -49,8 +50,8 @@ std::string prompt(const std::vector<detail::BoxButton>& buttons, std::size_t ch
 }  // namespace
 
 int askOnTerminal(const ConfirmRequest& request, int inFd, int outFd) {
-  const auto buttons = detail::boxButtons(request.buttons);
-  const std::size_t chosen = detail::defaultButton(request.style, buttons.size());
+  const auto buttons = boxButtons(request.buttons);
+  const std::size_t chosen = defaultButton(request.style, buttons.size());
   std::string head = "\n";
   if (!request.title.empty()) head += "== " + detail::terminalText(request.title) + " ==\n";
   writeAll(outFd, head + detail::terminalText(request.text) + "\n");
@@ -63,7 +64,7 @@ int askOnTerminal(const ConfirmRequest& request, int inFd, int outFd) {
     }
     std::string_view word = trimmed(*line);
     if (word.empty()) return buttons[chosen].answer;
-    if (int i = detail::buttonNamed(buttons, word); i >= 0) return buttons[i].answer;
+    if (int i = buttonNamed(buttons, word); i >= 0) return buttons[i].answer;
   }
 }
 

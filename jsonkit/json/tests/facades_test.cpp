@@ -8,6 +8,7 @@
 
 #include "core/app.h"
 #include "core/core.h"
+#include "core_testing/scripted_answers.h"
 #include "jsonkit/facades.h"
 #include "jsonkit/json.h"
 
@@ -71,7 +72,7 @@ class JsonFacades : public ::testing::Test {
 };
 
 TEST_F(JsonFacades, AFailingSerializeAskedNoHandsTheReportTextToAppInfo) {
-  core::ScriptedAnswers answers({core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO});
   const Value callersHandler(core::Block([](core::Args&) { return Value(); }));
   core::ErrorBlockScope scope(callersHandler);
 
@@ -101,7 +102,7 @@ TEST_F(JsonFacades, AFailingSerializeAskedNoHandsTheReportTextToAppInfo) {
 }
 
 TEST_F(JsonFacades, AnsweringYesPostsTheReportInsteadOfAppInfo) {
-  core::ScriptedAnswers answers({core::IDYES});
+  core_testing::ScriptedAnswers answers({core::IDYES});
   EXPECT_EQ(serialize(failingWriter()), Value(""));
   EXPECT_TRUE(infos().empty());
   Value mp1, mp2, target;
@@ -115,7 +116,7 @@ TEST_F(JsonFacades, AnsweringYesPostsTheReportInsteadOfAppInfo) {
 }
 
 TEST_F(JsonFacades, NeutralCasesAskNothing) {
-  core::ScriptedAnswers answers({});
+  core_testing::ScriptedAnswers answers({});
   Value lError;
   EXPECT_EQ(serialize(Value()), Value(""));
   EXPECT_TRUE(jsonkit::OOJSONPARSER().send("unserialize", "", core::ref(lError)).isNil());
@@ -126,7 +127,7 @@ TEST_F(JsonFacades, NeutralCasesAskNothing) {
 }
 
 TEST_F(JsonFacades, WorkingCallsPassResultsAndFlagsThrough) {
-  core::ScriptedAnswers answers({});
+  core_testing::ScriptedAnswers answers({});
   core::Array cyclic{1};
   cyclic.add(Value(cyclic));
   Value lRecursion;
@@ -143,7 +144,7 @@ TEST_F(JsonFacades, WorkingCallsPassResultsAndFlagsThrough) {
 }
 
 TEST_F(JsonFacades, UnserializeOfNoTextIsReported) {
-  core::ScriptedAnswers answers({core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO});
   EXPECT_TRUE(jsonkit::OOJSONPARSER().send("unserialize", 42).isNil());
   ASSERT_EQ(answers.asked().size(), 1u);
   EXPECT_THAT(answers.asked()[0].text,
@@ -153,7 +154,7 @@ TEST_F(JsonFacades, UnserializeOfNoTextIsReported) {
 }
 
 TEST_F(JsonFacades, ContainerSetAndGetAreGuarded) {
-  core::ScriptedAnswers answers({core::IDNO, core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO, core::IDNO});
   const Value c = core::newObject(jsonkit::OOJSONCONTAINER());
   EXPECT_EQ(c.send("set_prop", "a", 1), c);
   EXPECT_EQ(c.send("get_prop", "A"), Value(1));
@@ -192,7 +193,7 @@ TEST_F(JsonFacades, ContainerSetAndGetAreGuarded) {
 }
 
 TEST_F(JsonFacades, ConcurrencyEachThreadReportsItsOwnFailure) {
-  core::ScriptedAnswers answers({core::IDNO, core::IDNO, core::IDNO, core::IDNO});
+  core_testing::ScriptedAnswers answers({core::IDNO, core::IDNO, core::IDNO, core::IDNO});
   std::atomic<int> empty{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {

@@ -1,25 +1,20 @@
 // Finds a window by title among the windows of the X display. Window managers put each
 // application window into a frame of their own, so the search goes a few levels below the root.
 // Windows may vanish while they are looked at; the errors this gives are expected and ignored.
-#include "display_windows.h"
-
-#include <cstdlib>
-#include <string>
-
-#include "core/app.h"
-
-#ifdef ZVWINAPI_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <mutex>
 #include <optional>
-#endif
+#include <string>
 
-namespace zvwinapi {
+#include "core/text.h"
+#include "x11desktop_internal/window.h"
+#include "x11desktop/x11desktop.h"
 
-#ifdef ZVWINAPI_HAVE_X11
+namespace x11desktop {
+
 namespace {
 
 constexpr int kDepth = 3;  // root, frame, decoration, application window
@@ -115,10 +110,9 @@ class TitleSearch {
 }  // namespace
 
 bool displayShowsWindow(std::string_view ansiTitle) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return false;
+  Connection connection = connect();
+  if (!connection) return false;
+  Display* dpy = connection.get();
   // The error handler is the process's: one search at a time, the caller's handler restored.
   static std::mutex searching;
   std::lock_guard lock(searching);
@@ -126,16 +120,7 @@ bool displayShowsWindow(std::string_view ansiTitle) {
   bool found = TitleSearch(dpy, core::ansiToUtf8(ansiTitle)).below(DefaultRootWindow(dpy), kDepth);
   XSync(dpy, False);
   XSetErrorHandler(previous);
-  XCloseDisplay(dpy);
   return found;
 }
 
-#else
-
-bool displayShowsWindow(std::string_view) {
-  return false;
-}
-
-#endif
-
-}  // namespace zvwinapi
+}  // namespace x11desktop

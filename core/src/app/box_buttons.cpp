@@ -1,9 +1,11 @@
 // The buttons of the question box, with the answer codes of the Windows message box.
-#include "app/buttons.h"
+#include "core_internal/box_buttons.h"
 
 #include <cctype>
 
-namespace core::detail {
+#include "core/message_box.h"
+
+namespace core {
 
 namespace {
 
@@ -64,4 +66,4 @@ int buttonNamed(const std::vector<BoxButton>& buttons, std::string_view word) {
   return -1;
 }
 
-}  // namespace core::detail
+}  // namespace core

@@ -1,13 +1,14 @@
-// The buttons of the question box, shared by its X11 and terminal forms.
+// The buttons of the question box, shared by its terminal form in the core and its forms on a
+// display. For the family's own libraries; not installed.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "core/app.h"
+#include "core/api.h"
 
-namespace core::detail {
+namespace core {
 
 struct BoxButton {
   std::string_view label;    // as shown, Windows-1252
@@ -16,12 +17,12 @@ struct BoxButton {
 };
 
 // The buttons of a buttons code, in the order shown; an unknown code gives the OK button.
-std::vector<BoxButton> boxButtons(int buttons);
+CORE_API std::vector<BoxButton> boxButtons(int buttons);
 // Index of the button that Enter chooses: the first, or the one the style's default-button
 // bits name when it exists.
-std::size_t defaultButton(int style, std::size_t count);
+CORE_API std::size_t defaultButton(int style, std::size_t count);
 // The button a typed word names by its label, its English name or the first letter of either,
 // without regard to case; -1 when it names none.
-int buttonNamed(const std::vector<BoxButton>& buttons, std::string_view word);
+CORE_API int buttonNamed(const std::vector<BoxButton>& buttons, std::string_view word);
 
-}  // namespace core::detail
+}  // namespace core
