@@ -4,6 +4,8 @@
 
 namespace core {
 
+// Buttons and style of a question (CONFIRMBOX's nButtons and nStyle), as the Windows message box
+// numbers them.
 inline constexpr int MB_OK = 0;
 inline constexpr int MB_OKCANCEL = 1;
 inline constexpr int MB_ABORTRETRYIGNORE = 2;
@@ -18,6 +20,7 @@ inline constexpr int MB_DEFBUTTON2 = 0x100;
 inline constexpr int MB_DEFBUTTON3 = 0x200;
 inline constexpr int MB_DEFAULT_DESKTOP_ONLY = 0x20000;
 
+// The answer codes of a question, as the Windows message box numbers them.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDABORT = 3;
