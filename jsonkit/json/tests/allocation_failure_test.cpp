@@ -25,6 +25,11 @@ void* allocate(std::size_t n) {
 
 }  // namespace
 
+// These operators are the program's own new and delete, a matched pair over malloc and free.
+// GCC does not see that through inlining in some builds (ThreadSanitizer's) and calls the pair
+// mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
   return allocate(n);
 }
