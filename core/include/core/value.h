@@ -257,9 +257,8 @@ class CORE_API Value {
   // Identity of the shared representation (arrays, blocks, objects); null for scalars.
   const void* identity() const noexcept { return isCounted() ? u_.rep : nullptr; }
 
-  // Messages and members, for object values (anything else raises). The receiver is used
-  // without taking a reference of its own: keep it referenced for the call (a local, an
-  // argument or a returned value), not only through a slot that the call may overwrite.
+  // Messages and members, for object values (anything else raises). The call holds the receiver
+  // for its duration, so a method may drop the last other reference to its own object.
   template <class... A>
   Value send(Msg m, A&&... args) const;
   Value get(Msg member) const;
