@@ -4,6 +4,7 @@
 
 namespace core {
 
+// The buttons, the icon and the default button of a question, combined by adding them.
 inline constexpr int MB_OK = 0;
 inline constexpr int MB_OKCANCEL = 1;
 inline constexpr int MB_ABORTRETRYIGNORE = 2;
@@ -18,6 +19,7 @@ inline constexpr int MB_DEFBUTTON2 = 0x100;
 inline constexpr int MB_DEFBUTTON3 = 0x200;
 inline constexpr int MB_DEFAULT_DESKTOP_ONLY = 0x20000;
 
+// The answer a question returns: the button chosen.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDABORT = 3;

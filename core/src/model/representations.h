@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/klass.h"
+#include "core/block.h"
 #include "core/value.h"
 #include "core_internal/native_state.h"
 
