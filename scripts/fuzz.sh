@@ -4,9 +4,9 @@
 # crash, a leak, a sanitizer report, an input that runs too long or a fuzzer over its memory
 # limit fails the script; the input that did it is left in build-fuzz/fuzz-artifacts.
 #
-# The targets are the build's executables named fuzz_<stem>. A target starts from the seeds in a
-# folder <dir>/fuzz/corpus/<name> of the repository and uses the dictionary <dir>/fuzz/<name>.dict,
-# where <name> is the stem or the longest start of it that ends before an underscore
+# The targets are the build's executables named fuzz_<stem>, all from the one root fuzz/. A target
+# starts from the seeds in fuzz/corpus/<name> and uses the dictionary fuzz/<name>.dict, where
+# <name> is the stem or the longest start of it that ends before an underscore
 # (fuzz_json_unserialize takes corpus/json and json.dict). What the fuzzers find is kept in
 # build-fuzz/fuzz-corpus for the next run.
 #
@@ -52,7 +52,7 @@ best_path() {
   echo "$best"
 }
 
-mapfile -t seedDirs < <(find . -name 'build*' -prune -o -type d -path '*/fuzz/corpus/*' -print)
+mapfile -t seedDirs < <(find fuzz/corpus -mindepth 1 -maxdepth 1 -type d)
 
 # repeat <unit> <count>: the unit written count times, without a line break.
 repeat() {
@@ -76,7 +76,7 @@ repeat '{"a":' 200000 >"$jsonSeeds/deep_objects"
 { printf '{'; for i in $(seq 1 60000); do printf '"k%d":%d,' "$i" "$i"; done; printf '"z":0}'; } \
   >"$jsonSeeds/many_keys"
 { repeat '1' 500000; printf 'x '; repeat '0.5' 200000; } >"$jsonSeeds/digit_runs"
-mapfile -t dicts < <(find . -name 'build*' -prune -o -type f -path '*/fuzz/*.dict' -print)
+mapfile -t dicts < <(find fuzz -maxdepth 1 -type f -name '*.dict')
 
 # fuzz_one <executable>: runs it, leaving its log and its exit status in $logs.
 fuzz_one() {

@@ -126,6 +126,55 @@ TEST(Klass, PropertiesAndByReference) {
   EXPECT_EQ(out.str(), "assigned");
 }
 
+// A send, a member read and a member assignment keep their receiver alive for the call: here the
+// receiver is reached only through its owner's slot, and the method it runs empties that slot.
+// The receiver's own slot holds a block whose capture tells whether the receiver still lives.
+TEST(Klass, ReceiverReachedThroughASlotLivesThroughTheCall) {
+  static std::weak_ptr<int> alive;
+  Value cls = defineClass("KlassTestDropsItself", [](ClassBuilder& c) {
+    c.var("x");
+    c.var("owner");
+    c.var("life");
+    // Empties the owner's slot that held this object, then reports whether it still lives.
+    auto dropAndCheck = [](Object& self, Args&) {
+      self.get("owner").set("x", Value());
+      return Value(!alive.expired() && self.get("life").isBlock());
+    };
+    c.method("drop", dropAndCheck);
+    c.property("dropOnAccess", dropAndCheck);
+    // The same, one send deeper: the inner send of the receiver returns before the outer one.
+    c.method("dropInside", [](Object& self, Args&) {
+      return Value(self.send("drop").isTrue() && !alive.expired() && self.get("life").isBlock());
+    });
+  });
+  struct Case {
+    const char* how;
+    Value (*call)(const Value& slot);
+  };
+  const Case cases[] = {
+      {"send", [](const Value& slot) { return slot.send("drop"); }},
+      {"get", [](const Value& slot) { return slot.get("dropOnAccess"); }},
+      {"set", [](const Value& slot) { return slot.set("dropOnAccess", 1); }},
+      {"nested send", [](const Value& slot) { return slot.send("dropInside"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto token = std::make_shared<int>(0);
+    alive = token;
+    Value owner = cls.send("new");
+    {
+      Value receiver = cls.send("new");
+      receiver.set("owner", owner);
+      receiver.set("life", Block([token](Args&) { return Value(); }));
+      owner.set("x", receiver);
+    }
+    token.reset();  // now only the receiver, through its block, keeps the token
+    EXPECT_TRUE(c.call(owner.object().ivar("x")).isTrue());
+    EXPECT_TRUE(owner.get("x").isNil());
+    EXPECT_TRUE(alive.expired());  // and the receiver is gone once the call is over
+  }
+}
+
 TEST(Klass, ClassMethodsAndDerivation) {
   Value o = SUB().send("new");
   EXPECT_EQ(SUB().send("describe").str(), "KlassTestSub");

@@ -1,6 +1,6 @@
 #include "guarded_report.h"
 
-#include "../diagnostics/internal.h"
+#include "diagnostics/internal.h"
 #include "core/app.h"
 #include "core/error.h"
 #include "core/klass.h"

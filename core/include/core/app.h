@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/message_box.h"
+#include "core/block.h"
 #include "core/value.h"
 
 namespace core {

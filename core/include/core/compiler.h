@@ -17,6 +17,7 @@
 
 #include <string_view>
 
+#include "core/block.h"
 #include "core/value.h"
 
 namespace core {

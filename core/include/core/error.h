@@ -16,6 +16,7 @@
 #include <string>
 #include <utility>
 
+#include "core/block.h"
 #include "core/value.h"
 
 namespace core {

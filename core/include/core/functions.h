@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "core/block.h"
 #include "core/value.h"
 
 namespace core {

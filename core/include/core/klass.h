@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/block.h"
 #include "core/value.h"
 
 namespace core {

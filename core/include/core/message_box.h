@@ -4,8 +4,7 @@
 
 namespace core {
 
-// Buttons and style of a question (CONFIRMBOX's nButtons and nStyle), as the Windows message box
-// numbers them.
+// The buttons, the icon and the default button of a question, combined by adding them.
 inline constexpr int MB_OK = 0;
 inline constexpr int MB_OKCANCEL = 1;
 inline constexpr int MB_ABORTRETRYIGNORE = 2;
@@ -20,7 +19,7 @@ inline constexpr int MB_DEFBUTTON2 = 0x100;
 inline constexpr int MB_DEFBUTTON3 = 0x200;
 inline constexpr int MB_DEFAULT_DESKTOP_ONLY = 0x20000;
 
-// The answer codes of a question, as the Windows message box numbers them.
+// The answer a question returns: the button chosen.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDABORT = 3;

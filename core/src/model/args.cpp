@@ -1,17 +1,31 @@
 // Argument cells.
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "core/arg_list.h"
+#include "core/args.h"
 #include "core/error.h"
-#include "core/value.h"
 
 namespace core {
+
+namespace detail {
+struct SpareCells {
+  std::deque<Value> cells;  // a deque keeps the cells' addresses stable while it grows
+};
+void SpareCellsDeleter::operator()(SpareCells* cells) const noexcept {
+  delete cells;
+}
+}  // namespace detail
 
 Value& Args::operator[](int n) {
   if (has(n)) return *cells_[n - 1];
   if (n < 1) raise(GenCode::Bound, "Parameter position out of range", "PVALUE", {Value(n)});
   // A parameter the caller did not pass: a cell of the callee's own, assignable like any other.
-  if (!spare_) spare_ = std::make_unique<std::deque<Value>>();
+  if (!spare_) spare_.reset(new detail::SpareCells);
   auto index = static_cast<std::size_t>(n - count_ - 1);
-  while (spare_->size() <= index) spare_->emplace_back();
-  return (*spare_)[index];
+  while (spare_->cells.size() <= index) spare_->cells.emplace_back();
+  return spare_->cells[index];
 }
 
 ArgList::ArgList(std::vector<Value> values) {

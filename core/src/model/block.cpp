@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/activation.h"
+#include "core/block.h"
 #include "model/representations.h"
 
 namespace core {

@@ -47,10 +47,24 @@ void ObjectRep::free(ObjectRep* rep) noexcept {
   ::operator delete(rep);
 }
 
+constinit thread_local ReceiverHold* ReceiverHold::innermost = nullptr;
+
+bool ReceiverHold::adopt(Counted* rep) noexcept {
+  for (ReceiverHold* h = innermost; h; h = h->outer_) {
+    if (h->rep_ == rep && !h->adopted_) {
+      rep->header.live.refs.store(1, std::memory_order_relaxed);  // no other thread sees it
+      h->adopted_ = true;
+      return true;
+    }
+  }
+  return false;
+}
+
 void destroy(Counted* c) noexcept {
   static_assert(alignof(StringRep) > kTypeBits && alignof(ArrayRep) > kTypeBits &&
                 alignof(BlockRep) > kTypeBits && alignof(ObjectRep) > kTypeBits);
   const Counted::Type type = c->type();
+  if (type == Counted::Type::Object && ReceiverHold::adopt(c)) return;
   if (draining) {
     c->header.deadLink = deadHead;
     deadHead = reinterpret_cast<std::uintptr_t>(c) | static_cast<std::uintptr_t>(type);

@@ -364,6 +364,9 @@ bool builtin(const Object& self, const Symbol& sym, Args& args, Value& result) {
 namespace detail {
 
 Value dispatchIn(const Object& obj, const ClassRep* start, Msg m, Args& args) {
+  // Every send passes here: the call holds its receiver, so a method that drops the last other
+  // reference to its object (the slot it was reached through, say) still runs on a live one.
+  ReceiverHold hold(detail::Access::rep(obj));
   setLine(m.line);
   const Member* member = start->find(m.sym);
   if (member && obj.isClassObject() && member->kind != Member::Kind::Method) member = nullptr;
@@ -390,7 +393,7 @@ Value sendValue(const Value& recv, Msg m, Args& args) {
     raise(GenCode::NoMethod, "Message sent to a value that is not an object",
           std::string(m.sym.name()), {recv});
   }
-  // The caller's value keeps the receiver alive for the call: borrow it without a reference.
+  // dispatchIn holds the receiver for the call.
   Borrowed self(static_cast<detail::ObjectRep*>(
       const_cast<detail::Counted*>(static_cast<const detail::Counted*>(recv.identity()))));
   return dispatchIn(self.obj, detail::Access::rep(self.obj)->cls, m, args);

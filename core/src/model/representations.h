@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/klass.h"
-#include "core_internal/native_state.h"
+#include "core/block.h"
 #include "core/value.h"
+#include "core_internal/native_state.h"
 
 namespace core {
 namespace detail {
@@ -55,6 +56,33 @@ struct ObjectRep final : Counted {
   ~ObjectRep() = default;
 };
 static_assert(sizeof(ObjectRep) % alignof(Value) == 0);
+
+// A send in progress on this thread: its receiver is not destroyed before the send returns.
+// It takes no count of its own (an atomic increment and decrement per send cost as much as the
+// rest of a send): when the receiver's last reference goes during the send, destroy() hands that
+// reference to the hold, which drops it as the send returns. Holds nest with the sends.
+class ReceiverHold {
+ public:
+  explicit ReceiverHold(ObjectRep* rep) noexcept : rep_(rep), outer_(innermost) {
+    innermost = this;
+  }
+  ~ReceiverHold() {
+    innermost = outer_;
+    if (adopted_) release(rep_);  // an outer send of the same receiver may take it again
+  }
+  ReceiverHold(const ReceiverHold&) = delete;
+  ReceiverHold& operator=(const ReceiverHold&) = delete;
+
+  // Keeps rep alive with the reference that just went, when a send of this thread holds it
+  // as its receiver; false when none does.
+  static bool adopt(Counted* rep) noexcept;
+
+ private:
+  __attribute__((tls_model("initial-exec"))) static constinit thread_local ReceiverHold* innermost;
+  ObjectRep* rep_;
+  ReceiverHold* outer_;
+  bool adopted_ = false;
+};
 
 struct SymbolRep {
   std::uint32_t id;

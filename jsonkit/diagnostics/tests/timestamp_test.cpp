@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
-#include "internal.h"
+#include "diagnostics/internal.h"
 
 namespace {
 

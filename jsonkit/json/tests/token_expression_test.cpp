@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "token_expression.h"
+#include "json/token_expression.h"
 
 namespace {
 

@@ -1,0 +1,50 @@
+// Message and member names: interned symbols, and a name together with its call site's line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/api.h"
+
+namespace core {
+
+namespace detail {
+struct SymbolRep;
+}  // namespace detail
+
+// Symbol: a message or member name, interned once and compared without regard to case.
+// Keep one in a static at a hot call site to skip the lookup of the text.
+class CORE_API Symbol {
+ public:
+  // Interns the name (raises nothing); id() and name() read the interned entry, == compares
+  // identity.
+  Symbol(std::string_view name);  // NOLINT: names convert implicitly
+  Symbol(const char* name) : Symbol(std::string_view(name)) {}
+  Symbol(const std::string& name) : Symbol(std::string_view(name)) {}
+
+  // The interned number and spelling; == compares identity. None of them raises.
+  std::uint32_t id() const noexcept;
+  std::string_view name() const noexcept;  // spelling of the first interning
+  bool operator==(const Symbol& o) const noexcept { return rep_ == o.rep_; }
+
+ private:
+  const detail::SymbolRep* rep_;
+};
+
+// A message name together with the line of the call site, so the caller's activation records
+// the line it is executing when it sends. (__builtin_LINE as a default argument is the caller's
+// line in GCC and Clang alike, also where the standard library lacks source_location.)
+struct Msg {
+  // The message name (sym) and the line of the call site (line); building one raises nothing.
+  Symbol sym;
+  std::uint32_t line;
+  Msg(const char* name, std::uint32_t callLine = __builtin_LINE()) : sym(name), line(callLine) {}
+  Msg(std::string_view name, std::uint32_t callLine = __builtin_LINE())
+      : sym(name), line(callLine) {}
+  Msg(const std::string& name, std::uint32_t callLine = __builtin_LINE())
+      : sym(name), line(callLine) {}
+  Msg(Symbol s, std::uint32_t callLine = __builtin_LINE()) : sym(s), line(callLine) {}
+};
+
+}  // namespace core
