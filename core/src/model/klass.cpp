@@ -277,6 +277,14 @@ Value newInstance(const ClassRep* cls, Args& args) {
   return Value(obj);
 }
 
+// A handle on a representation that someone else keeps alive: made without a reference and
+// never released.
+union Borrowed {
+  explicit Borrowed(detail::ObjectRep* rep) : obj(detail::Access::adoptObject(rep)) {}
+  ~Borrowed() {}
+  Object obj;
+};
+
 Value run(Object& self, const Member& m, Args& args) {
   Activation act(m.frameName, m.owner);
   if (m.flags & Sync) {
@@ -389,9 +397,10 @@ Value sendValue(const Value& recv, Msg m, Args& args) {
     raise(GenCode::NoMethod, "Message sent to a value that is not an object",
           std::string(m.sym.name()), {recv});
   }
-  // A reference of its own: the method may drop the caller's value, the receiver's last.
-  const Object self = recv.object();
-  return dispatchIn(self, detail::Access::rep(self)->cls, m, args);
+  // The caller's value keeps the receiver alive for the call: borrow it without a reference.
+  Borrowed self(static_cast<detail::ObjectRep*>(
+      const_cast<detail::Counted*>(static_cast<const detail::Counted*>(recv.identity()))));
+  return dispatchIn(self.obj, detail::Access::rep(self.obj)->cls, m, args);
 }
 
 }  // namespace detail
