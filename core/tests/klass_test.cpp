@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/core.h"
@@ -11,9 +12,13 @@ using namespace core;
 
 namespace {
 
+// The classes' keys to their members, taken while they are defined.
+std::optional<MemberAccess> baseKey, subKey;
+
 // A base class with one member of each visibility, and a subclass that reaches them.
 Value BASE() {
   return defineClass("KlassTestBase", [](ClassBuilder& c) {
+    baseKey = c.memberAccess();
     c.var("hidden", Vis::Hidden);
     c.var("prot", Vis::Protected);
     c.var("open", Vis::Exported);
@@ -49,6 +54,7 @@ Value BASE() {
 Value SUB() {
   return defineClass("KlassTestSub", [](ClassBuilder& c) {
     c.superclass(BASE());
+    subKey = c.memberAccess();
     c.var("own");
     c.method("init", [](Object& self, Args& a) {
       self.super("KlassTestBase").send("init", a.get(1));
@@ -111,6 +117,45 @@ TEST(Klass, VisibilityFromOutside) {
   EXPECT_EQ(o.send("readProt").str(), "sub reaches protected");
   EXPECT_EQ(o.send("readHidden").str(), "h");              // the declaring class's method
   EXPECT_THROW(o.send("readBaseHidden"), ErrorException);  // a subclass's method
+}
+
+// C++ code of a class outside its methods reaches the members as the class's methods do, and
+// no further.
+TEST(Klass, MemberAccessJudgesAsTheClassMethods) {
+  Value o = SUB().send("new");
+  const Object obj = o.object();
+  struct Case {
+    const char* name;
+    std::function<void()> op;
+    bool fails;
+  } cases[] = {
+      {"base reads its hidden", [&] { EXPECT_EQ(baseKey->get(obj, "hidden").str(), "h"); }, false},
+      {"base ivar hidden", [&] { baseKey->ivar(obj, "hidden") = "h2"; }, false},
+      {"base assigns protected", [&] { baseKey->set(obj, "prot", "by base"); }, false},
+      {"sub reads base's hidden", [&] { subKey->get(obj, "hidden"); }, true},
+      {"sub ivar base's hidden", [&] { subKey->ivar(obj, "hidden"); }, true},
+      {"sub assigns read-only", [&] { subKey->set(obj, "ro", "by sub"); }, false},
+      {"base assigns a method", [&] { baseKey->ivar(obj, "twice"); }, true},
+      {"unknown member", [&] { subKey->get(obj, "nothere"); }, true},
+      {"property through the key", [&] { subKey->set(obj, "double", 8); }, false},
+  };
+  for (const auto& c : cases) {
+    if (c.fails) {
+      EXPECT_THROW(c.op(), ErrorException) << c.name;
+    } else {
+      EXPECT_NO_THROW(c.op()) << c.name;
+    }
+  }
+  EXPECT_EQ(o.send("readHidden").str(), "h2");
+  EXPECT_EQ(o.send("readProt").str(), "by base");
+  EXPECT_EQ(o.get("ro").str(), "by sub");
+  EXPECT_EQ(o.get("open"), Value(4));
+  // The key is no activation: code outside still sees the members as outside code.
+  EXPECT_THROW(o.get("prot"), ErrorException);
+  // An unrelated class's key reaches no protected member.
+  std::optional<MemberAccess> otherKey;
+  defineClass("KlassTestOther", [&](ClassBuilder& c) { otherKey = c.memberAccess(); });
+  EXPECT_THROW(otherKey->get(obj, "prot"), ErrorException);
 }
 
 TEST(Klass, PropertiesAndByReference) {

@@ -2,11 +2,12 @@
 #include "container.h"
 
 #include <mutex>
+#include <optional>
 
 #include "container_text.h"
 #include "core/activation.h"
 #include "core/arrays.h"
-#include "core/class_shortcuts.h"
+#include "core_internal/class_shortcuts.h"
 #include "jsonkit/json.h"
 #include "memory_guard.h"
 #include "property_table.h"
@@ -20,9 +21,13 @@ using core::Args;
 using core::Object;
 using core::Value;
 
+// The class's key to its members, taken when the class is defined, so that the reader, which
+// fills containers outside their methods, reaches them as the methods do.
+std::optional<core::MemberAccess> classMembers;
+
 Value& collectedSlot(const Object& self) {
   static const core::Symbol name("m_unserialize_info");
-  return self.ivar(name);
+  return classMembers->ivar(self, name);
 }
 
 const core::Symbol& setPropName() {
@@ -39,9 +44,8 @@ void pairUp(const core::ArrayItems& list, SetProp&& setProp) {
 
 // An empty container: the property table makes its arrays with the first property.
 Value init(Object& self, Args&) {
-  static const core::Symbol slots[] = {"m_json_flat", "m_json_pairs", "m_json_hashes",
-                                       "m_json_index"};
-  for (const core::Symbol& s : slots) self.ivar(s) = Value();
+  auto& state = core::nativeState<ContainerState>(self);
+  for (Value* v : {&state.flat, &state.pairs, &state.hashes, &state.index}) *v = Value();
   return Value(self);
 }
 
@@ -142,9 +146,8 @@ Value JSON_CONTAINER() {
     c.method("m_json_hash", guardedMethod("m_json_hash", hashProperty), kProperty,
              core::Vis::Protected);
     c.var("m_unserialize_info", core::Vis::Protected);
-    for (const char* name : {"m_json_flat", "m_json_pairs", "m_json_hashes", "m_json_index"}) {
-      c.var(name, core::Vis::Hidden);
-    }
+    core::declareNativeState<ContainerState>(c);
+    classMembers = c.memberAccess();
     c.method("_toarray", guardedMethod("_toarray", toArray));
     c.method("m_unserialize_step", guardedMethod("m_unserialize_step", unserializeStep));
     c.method("m_on_unserialize_pop", guardedMethod("m_on_unserialize_pop", onUnserializePop));
@@ -171,7 +174,7 @@ Object make() {
   return core::bareInstance(classRep());
 }
 
-bool writesAsContainer(const Object& o) {
+bool writesAsContainer(core::ObjectView o) {
   static const core::Symbol escapeSelfName("json_escape_self");
   const core::ClassRep& cls = classRep();
   if (&o.classRep() == &cls) return !o.isClassObject();
@@ -180,14 +183,14 @@ bool writesAsContainer(const Object& o) {
 
 void adoptCollected(const Object& c, std::span<Value> list,
                     std::span<const std::uint32_t> keyHashes) {
-  core::Activation act("JSON_Container:m_on_unserialize_pop", &classRep());
+  // Shown in the call stack of a failure, as the method this step stands for.
+  core::Activation act("JSON_Container:m_on_unserialize_pop");
   std::lock_guard lock(c.syncLock());
   PropertyTable(c).adopt(list, keyHashes);
 }
 
 void keepCollected(const Object& c, std::vector<Value>& list) {
   if (list.empty()) return;
-  core::Activation act("JSON_Container:m_unserialize_step", &classRep());
   collectedSlot(c) = core::Array(std::move(list));
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/klass.h"
 #include "core/value.h"
+#include "core_internal/views.h"
 
 namespace jsonkit::container {
 
@@ -19,7 +20,7 @@ core::Object make();
 
 // Whether the object writes itself with JSON_Container's own json_escape_self (its class or a
 // subclass that keeps the method), so the writer may append its text directly.
-bool writesAsContainer(const core::Object& o);
+bool writesAsContainer(core::ObjectView o);
 
 // The reader's closing brace on a container that collected the keys and values in list: pairs
 // them up into properties as m_on_unserialize_pop does; keyHashes[i] is the hash of the key

@@ -1,7 +1,6 @@
 #include "property_table.h"
 
 #include "container.h"
-#include "core/class_shortcuts.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/error.h"
@@ -13,26 +12,6 @@ namespace {
 
 // Up to this many properties a scan of the hashes beats probing an index.
 constexpr std::size_t kScanLimit = 64;
-const core::Symbol kFlatName("m_json_flat");
-const core::Symbol kPairsName("m_json_pairs");
-const core::Symbol kHashesName("m_json_hashes");
-const core::Symbol kIndexName("m_json_index");
-
-// The places of the hidden members in JSON_Container's own instances, found once. Instances of
-// subclasses, whose slots may lie elsewhere, look theirs up by name.
-struct Places {
-  int flat, pairs, hashes, index;
-};
-
-const Places& containerPlaces() {
-  static const Places places = [] {
-    const core::ClassRep& cls = container::classRep();
-    return Places{core::slotIndex(cls, kFlatName), core::slotIndex(cls, kPairsName),
-                  core::slotIndex(cls, kHashesName), core::slotIndex(cls, kIndexName)};
-  }();
-  return places;
-}
-
 core::Value hashValue(std::uint32_t hash) {
   return core::Value(static_cast<std::int64_t>(hash));
 }
@@ -65,27 +44,23 @@ core::Value keyText(const core::Value& key) {
   }
 }
 
-PropertyTable::PropertyTable(const core::Object& container)
-    : container_(container),
-      ownClass_(&container.classRep() == &container::classRep()),
-      flat_{kFlatName, containerPlaces().flat},
-      pairs_{kPairsName, containerPlaces().pairs},
-      hashes_{kHashesName, containerPlaces().hashes},
-      index_{kIndexName, containerPlaces().index} {}
+PropertyTable::PropertyTable(core::ObjectView container)
+    : PropertyTable(container, core::nativeState<ContainerState>(container)) {}
 
-core::Value& PropertyTable::slot(Part& part) const {
-  if (!part.slot) {
-    part.slot = ownClass_ ? &core::slotAt(container_, part.place) : &container_.ivar(part.name);
-  }
-  return *part.slot;
-}
+PropertyTable::PropertyTable(core::ObjectView container, ContainerState& state)
+    : ownClass_(&container.classRep() == &container::classRep()),
+      flat_{&state.flat},
+      pairs_{&state.pairs},
+      hashes_{&state.hashes},
+      index_{&state.index} {}
 
 // The same array keeps its elements at the same place.
 void PropertyTable::follow(Part& part) const {
   const core::Value& s = slot(part);
+  part.followed = true;
   if (s.identity() == part.array && part.array) return;
   part.array = s.identity();
-  part.items = part.array ? &core::borrowItems(s) : nullptr;
+  part.items = part.array ? &core::ArrayView(s).items() : nullptr;
 }
 
 void PropertyTable::assign(Part& part, core::Value v) {
@@ -95,7 +70,7 @@ void PropertyTable::assign(Part& part, core::Value v) {
 
 void PropertyTable::refresh() {
   for (Part* part : {&flat_, &pairs_, &hashes_, &index_}) {
-    if (part->slot) follow(*part);
+    if (part->followed) follow(*part);
   }
 }
 

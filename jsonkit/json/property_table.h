@@ -9,9 +9,9 @@
 // that finding a property costs the same for 10 and 100,000 keys. The hash only narrows the search:
 // a property is found when its key text is the same (see key_hash.h).
 //
-// A table works on the container's slots in place. Its user holds the container's SYNC lock and,
-// for instances of subclasses, runs as a method of JSON_Container (see ownClass). The table
-// reaches the elements of the arrays in the slots without taking references of its own; code
+// A table works on the container's native state in place, which no member, subclass or code
+// block reaches. Its user holds the container's SYNC lock. The table reaches the elements of the
+// arrays in the state without taking references of its own; code
 // that may have changed the container meanwhile (a caller's json_escape_self run while a value
 // is written) is followed by refresh().
 #pragma once
@@ -22,19 +22,27 @@
 #include <string_view>
 #include <vector>
 
-#include "core/borrowed.h"
 #include "core/value.h"
+#include "core_internal/native_state.h"
+#include "core_internal/views.h"
 
 namespace jsonkit {
+
+// The arrays a container keeps its properties in, each NIL or an array (see PropertyTable).
+struct ContainerState : core::NativeState {
+  core::Value flat;    // key, value, hash, ... while the pairs were never asked for
+  core::Value pairs;   // the pairs once asked for; else NIL
+  core::Value hashes;  // with the pairs: their integral hashes, in the same order
+  core::Value index;   // while there are more than a few dozen hashes: position + 1 (0 free)
+};
 
 class PropertyTable {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  explicit PropertyTable(const core::Object& container);
+  explicit PropertyTable(core::ObjectView container);
 
-  // Whether the container is an instance of JSON_Container itself, whose members the table
-  // reaches by place; those of subclasses are looked up by name, as a method of JSON_Container.
+  // Whether the container is an instance of JSON_Container itself, not of a subclass.
   bool ownClass() const { return ownClass_; }
 
   // Whether the properties are kept flat, as this library made them; otherwise a subclass was
@@ -78,23 +86,24 @@ class PropertyTable {
   void assignHashText(std::string_view text);
 
  private:
-  // A hidden member of the container that holds NIL or an array: its slot, looked up when first
-  // needed, and the elements of the array it holds, valid while the slot holds that array.
+  // A value of the container's state that holds NIL or an array, and the elements of the
+  // array it holds, valid while the value holds that array.
   struct Part {
-    const core::Symbol& name;
-    int place;  // in JSON_Container's own instances
-    core::Value* slot = nullptr;
+    core::Value* slot;
+    bool followed = false;
     const void* array = nullptr;
     core::ArrayItems* items = nullptr;
   };
 
+  PropertyTable(core::ObjectView container, ContainerState& state);
+
   // Cells of a property in the flat list: key, value, hash.
   static constexpr std::size_t kStride = 3;
 
-  core::Value& slot(Part& part) const;
+  core::Value& slot(Part& part) const { return *part.slot; }
   // The elements of the part's array, null for NIL.
   core::ArrayItems* items(Part& part) const {
-    if (!part.slot) follow(part);
+    if (!part.followed) follow(part);
     return part.items;
   }
   void follow(Part& part) const;
@@ -114,12 +123,11 @@ class PropertyTable {
   void indexPosition(std::size_t pos);
   void rebuildIndex();
 
-  const core::Object& container_;
   const bool ownClass_;
-  mutable Part flat_;    // key, value, hash, ... while the pairs were never asked for
-  mutable Part pairs_;   // the pairs once asked for; else NIL
-  mutable Part hashes_;  // with the pairs: their integral hashes, in the same order
-  mutable Part index_;   // while there are more than a few dozen hashes: position + 1 (0 free)
+  mutable Part flat_;
+  mutable Part pairs_;
+  mutable Part hashes_;
+  mutable Part index_;
 };
 
 // The key text of a key that may not be a character value (a number or a logical read in key

@@ -6,7 +6,7 @@
 // context is removed on every exit of the outermost call, also when a failure propagates, so a
 // failed run never turns the thread's later calls into nested ones.
 //
-// Arrays and objects are written through borrowed handles, without references of their own, and
+// Arrays and objects are written through views, without references of their own, and
 // without activations on the call stack: only a caller's code (a json_escape_self method, an
 // error handler) could drop the last reference to one of them while it is written, or look at the
 // stack. Just before such code may run, every array and object on the chain takes a reference of
@@ -22,10 +22,10 @@
 #include "container.h"
 #include "container_text.h"
 #include "core/activation.h"
-#include "core/borrowed.h"
-#include "core/class_shortcuts.h"
 #include "core/dates.h"
 #include "core/error.h"
+#include "core_internal/class_shortcuts.h"
+#include "core_internal/views.h"
 #include "fixed_form.h"
 #include "jsonkit/json.h"
 #include "string_literal.h"
@@ -162,7 +162,7 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
     return;
   }
   ChainLink link(ctx, v);
-  const core::ArrayItems& items = core::borrowItems(v);
+  const core::ArrayItems& items = core::ArrayView(v).items();
   out.push_back('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -173,7 +173,7 @@ void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
 }
 
 // What JSON_Container's json_escape_self returns, under the container's lock.
-void appendContainer(std::string& out, const core::Object& c, ChainLink& link, WriteContext& ctx) {
+void appendContainer(std::string& out, core::ObjectView c, ChainLink& link, WriteContext& ctx) {
   link.writtenAsContainer();
   std::lock_guard lock(c.syncLock());
   PropertyTable table(c);
@@ -193,18 +193,18 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
     return;
   }
   ChainLink link(ctx, v);
-  const core::BorrowedObject o(v);
-  if (container::writesAsContainer(o.get())) {
-    appendContainer(out, o.get(), link, ctx);
+  const core::ObjectView o(v);
+  if (container::writesAsContainer(o)) {
+    appendContainer(out, o, link, ctx);
     return;
   }
   static const core::Symbol escapeSelf("json_escape_self");
-  if (!core::methodOwner(o.get(), escapeSelf)) {
+  if (!core::methodOwner(o, escapeSelf)) {
     out += "null";
     return;
   }
   showChain(ctx);
-  const core::Value text = o.get().send(escapeSelf);
+  const core::Value text = v.send(escapeSelf);
   // The method's text goes in unchanged; a result that is no text has no JSON form.
   if (text.isString()) {
     out += text.str();

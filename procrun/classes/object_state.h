@@ -1,7 +1,8 @@
 // What a runner object keeps besides its members: the start-up record, the text copies its
 // address fields point at, the environment dictionary it made last and the child it started
-// last. The state lives in a protected member as a code block that owns it, so it is freed with
-// the object; freeing it also frees a dictionary and closes handles the object still owns.
+// last. It is the object's native state, out of reach of members, subclasses and code blocks, and
+// freed with the object; freeing it also frees a dictionary and closes handles the object still
+// owns.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "core/value.h"
+#include "core_internal/native_state.h"
 #include "os/child.h"
 #include "os/low_text.h"
 #include "os/processes.h"
@@ -16,7 +18,7 @@
 
 namespace procrun {
 
-struct ObjectState {
+struct ObjectState : core::NativeState {
   StartupRecord record;
   std::array<std::unique_ptr<os::LowText>, 2> texts;  // in the order of kOwnedTexts
   std::int64_t dictionary = 0;                        // made by this object, if still there
@@ -25,18 +27,15 @@ struct ObjectState {
   os::Handle threadHandle = 0;
 
   ObjectState() = default;
-  ~ObjectState();
+  ~ObjectState() override;
   // Closes the handles issued to this object that still name its child: a running child goes to
   // the reaper. For a start that replaces them, and for the object's end.
   void closeIssuedHandles();
-  ObjectState(const ObjectState&) = delete;
-  ObjectState& operator=(const ObjectState&) = delete;
 };
 
-// The name of the member holding the state.
-inline constexpr const char* kStateMember = "_procrunState_";
-
-// The state of an instance of "_TRunProcess_base_" or a subclass, made on first use.
-ObjectState& stateOf(const core::Object& self);
+// The state of an instance of "_TRunProcess_base_" or a subclass; raises for other objects.
+inline ObjectState& stateOf(const core::Object& self) {
+  return core::nativeState<ObjectState>(self);
+}
 
 }  // namespace procrun

@@ -77,7 +77,7 @@ core::Value recordAddress(core::Object& self, core::Args&) {
 
 core::Value _TRUNPROCESS_BASE_() {
   return core::defineClass("_TRunProcess_base_", [](core::ClassBuilder& c) {
-    c.var(kStateMember, core::Vis::Protected);
+    core::declareNativeState<ObjectState>(c);
     for (std::size_t i = 0; i < kOwnedTexts.size(); ++i) {
       // The address fields change only with their texts, so no number that names memory this
       // object does not own can enter the record.

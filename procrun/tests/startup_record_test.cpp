@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/klass.h"
 #include "procrun/procrun.h"
 #include "value_printer.h"
 
@@ -23,6 +24,23 @@ class StartupRecordTest : public ::testing::Test {
 TEST_F(StartupRecordTest, NewRecordIsAllZeros) {
   EXPECT_EQ(snapshot(), std::vector<unsigned char>(72, 0));
   EXPECT_TRUE(record.get("cTitle").isNil());
+}
+
+// The runner's C++ state is no member: a subclass that overwrites what its methods can reach
+// leaves the record intact.
+TEST_F(StartupRecordTest, SubclassesCannotReachTheRunnersState) {
+  const core::Value sub =
+      core::defineClass("StartupRecordTestClobber", [](core::ClassBuilder& c) {
+        c.superclass(_TRUNPROCESS_BASE_());
+        c.method("clobber", [](core::Object& self, core::Args&) {
+          return self.set("_procrunState_",
+                          core::Block([](core::Args&) { return core::Value(std::int64_t{8}); }));
+        });
+      }).send("new");
+  EXPECT_THROW(sub.send("clobber"), core::ErrorException);
+  sub.set("cTitle", "still mine");
+  EXPECT_EQ(sub.get("cTitle").str(), "still mine");
+  EXPECT_NE(sub.get("_gwst_").toInt(), 8);
 }
 
 TEST_F(StartupRecordTest, RunnerStoresItsSizeOnly) {

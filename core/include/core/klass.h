@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/block.h"
+#include "core/member_access.h"
 #include "core/value.h"
 
 namespace core {
@@ -59,6 +60,10 @@ class CORE_API ClassBuilder {
   // A property backed by a block that receives the object and, on a write, the new value.
   ClassBuilder& property(std::string_view name, Block block, bool assignable = true,
                          Vis vis = Vis::Exported);
+
+  // The key to the members of the class being defined, for the class's C++ code that runs
+  // outside its methods; raises nothing.
+  MemberAccess memberAccess() const noexcept { return MemberAccess(cls_); }
 
   // Builds into cls; called by defineClass only.
   explicit ClassBuilder(ClassRep* cls) : cls_(cls) {}

@@ -22,6 +22,7 @@
 
 #include "core/klass.h"
 #include "core/value.h"
+#include "core_internal/views.h"
 
 namespace core {
 
@@ -37,8 +38,8 @@ using NativeStateFactory = std::unique_ptr<NativeState> (*)();
 
 namespace detail {
 CORE_API void declareNativeState(ClassBuilder& c, NativeStateFactory make);
-CORE_API NativeState* nativeStateOf(const Object& o) noexcept;
-[[noreturn]] CORE_API void noNativeState(const Object& o, const char* type);
+CORE_API NativeState* nativeStateOf(ObjectView o) noexcept;
+[[noreturn]] CORE_API void noNativeState(ObjectView o, const char* type);
 }  // namespace detail
 
 // Gives every instance of the class being defined (and of its subclasses) a fresh T.
@@ -57,7 +58,7 @@ CORE_API void serveUndeclaredMembers(ClassBuilder& c, MethodFn get, MethodFn set
 
 // The instance's T; raises when it keeps none of that type (a class object, another class).
 template <class T>
-requires std::derived_from<T, NativeState> T& nativeState(const Object& o) {
+requires std::derived_from<T, NativeState> T& nativeState(ObjectView o) {
   NativeState* s = detail::nativeStateOf(o);
   if (!s || typeid(*s) != typeid(T)) detail::noNativeState(o, typeid(T).name());
   return static_cast<T&>(*s);

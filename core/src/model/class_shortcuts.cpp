@@ -1,10 +1,10 @@
-#include "core/class_shortcuts.h"
+#include "core_internal/class_shortcuts.h"
 
 #include "model/representations.h"
 
 namespace core {
 
-const ClassRep* methodOwner(const Object& obj, const Symbol& message) noexcept {
+const ClassRep* methodOwner(ObjectView obj, const Symbol& message) noexcept {
   const Member* m = obj.classRep().find(message);
   if (!m || m->kind != Member::Kind::Method) return nullptr;
   if (obj.isClassObject() && !(m->flags & ClassMethod)) return nullptr;

@@ -248,9 +248,10 @@ SuperPart Object::super(std::string_view className) const {
 
 namespace {
 
-bool visible(const Member& m, bool assign) {
+// as names the class whose methods ask (MemberAccess); null: the running activation's class.
+bool visible(const Member& m, bool assign, const ClassRep* const* as = nullptr) {
   if (m.vis == Vis::Exported) return true;
-  const ClassRep* caller = currentClass();
+  const ClassRep* caller = as ? *as : currentClass();
   switch (m.vis) {
     case Vis::ReadOnly:
       return !assign || (caller && caller->derivesFrom(m.owner));
@@ -284,17 +285,23 @@ union Borrowed {
   Object obj;
 };
 
-// Calls a method entry with the receiver the entry expects: the instance, or for class
-// methods the class object (which lives as long as the process).
-Value invoke(const Object& recv, const Member& m, Args& args) {
-  Borrowed classObject(recv.classRep().classObject);
-  Object& self = (m.flags & ClassMethod) ? classObject.obj : const_cast<Object&>(recv);
+Value run(Object& self, const Member& m, Args& args) {
   Activation act(m.frameName, m.owner);
   if (m.flags & Sync) {
     std::lock_guard lock(self.syncLock());
     return m.fn(self, args);
   }
   return m.fn(self, args);
+}
+
+// Calls a method entry with the receiver the entry expects: the instance, or for class
+// methods the class object.
+Value invoke(const Object& recv, const Member& m, Args& args) {
+  if (m.flags & ClassMethod) {
+    Object classObject = objectRef(recv.classRep().classObject);
+    return run(classObject, m, args);
+  }
+  return run(const_cast<Object&>(recv), m, args);
 }
 
 Value readMember(const Object& self, const Member& m) {
@@ -405,49 +412,80 @@ Value Object::sendArgs(Msg m, Args& args) const {
   return detail::dispatchIn(*this, rep_->cls, m, args);
 }
 
-Value Object::get(Msg m) const {
+namespace {
+
+Value getMember(const Object& self, Msg m, const ClassRep* const* as) {
+  detail::ObjectRep* rep = detail::Access::rep(self);
   setLine(m.line);
-  const Member* member = rep_->cls->find(m.sym);
-  if (!member && rep_->cls->getNoIVar) {
+  const Member* member = rep->cls->find(m.sym);
+  if (!member && rep->cls->getNoIVar) {
     Value name(m.sym.name());
     Value* cell = &name;
     Args one(&cell, 1);
-    return invoke(*this, *rep_->cls->getNoIVar, one);
+    return invoke(self, *rep->cls->getNoIVar, one);
   }
-  if (!member || (rep_->isClass && !(member->flags & ClassMethod))) {
+  if (!member || (rep->isClass && !(member->flags & ClassMethod))) {
     raise(GenCode::NoVar, "Member not found",
-          std::string(className()) + ":" + std::string(m.sym.name()), {Value(*this)});
+          std::string(self.className()) + ":" + std::string(m.sym.name()), {Value(self)});
   }
-  if (!visible(*member, false)) notVisible(*this, *member, false);
-  return readMember(*this, *member);
+  if (!visible(*member, false, as)) notVisible(self, *member, false);
+  return readMember(self, *member);
 }
 
-Value Object::set(Msg m, Value v) const {
+Value setMember(const Object& self, Msg m, Value v, const ClassRep* const* as) {
+  detail::ObjectRep* rep = detail::Access::rep(self);
   setLine(m.line);
-  const Member* member = rep_->cls->find(m.sym);
-  if (!member && rep_->cls->setNoIVar) {
+  const Member* member = rep->cls->find(m.sym);
+  if (!member && rep->cls->setNoIVar) {
     Value name(m.sym.name());
     Value* cells[2] = {&name, &v};
     Args two(cells, 2);
-    invoke(*this, *rep_->cls->setNoIVar, two);
+    invoke(self, *rep->cls->setNoIVar, two);
     return v;
   }
-  if (!member || rep_->isClass) {
+  if (!member || rep->isClass) {
     raise(GenCode::NoVar, "Member not found",
-          std::string(className()) + ":" + std::string(m.sym.name()), {Value(*this), v});
+          std::string(self.className()) + ":" + std::string(m.sym.name()), {Value(self), v});
   }
-  if (!visible(*member, true)) notVisible(*this, *member, true);
-  return assignMember(*this, *member, std::move(v));
+  if (!visible(*member, true, as)) notVisible(self, *member, true);
+  return assignMember(self, *member, std::move(v));
+}
+
+Value& memberVariable(const Object& self, Symbol sym, const ClassRep* const* as) {
+  detail::ObjectRep* rep = detail::Access::rep(self);
+  const Member* member = rep->cls->find(sym);
+  if (!member || member->kind != Member::Kind::Slot || rep->isClass) {
+    raise(GenCode::NoVar, "Instance variable not found",
+          std::string(self.className()) + ":" + std::string(sym.name()), {Value(self)});
+  }
+  if (member->vis != Vis::Exported && !visible(*member, true, as)) notVisible(self, *member, true);
+  return rep->slots()[member->slot];
+}
+
+}  // namespace
+
+Value Object::get(Msg m) const {
+  return getMember(*this, m, nullptr);
+}
+
+Value Object::set(Msg m, Value v) const {
+  return setMember(*this, m, std::move(v), nullptr);
 }
 
 Value& Object::ivar(Symbol sym) const {
-  const Member* member = rep_->cls->find(sym);
-  if (!member || member->kind != Member::Kind::Slot || rep_->isClass) {
-    raise(GenCode::NoVar, "Instance variable not found",
-          std::string(className()) + ":" + std::string(sym.name()), {Value(*this)});
-  }
-  if (member->vis != Vis::Exported && !visible(*member, true)) notVisible(*this, *member, true);
-  return rep_->slots()[member->slot];
+  return memberVariable(*this, sym, nullptr);
+}
+
+Value& MemberAccess::ivar(const Object& obj, Symbol member) const {
+  return memberVariable(obj, member, &cls_);
+}
+
+Value MemberAccess::get(const Object& obj, Msg member) const {
+  return getMember(obj, member, &cls_);
+}
+
+Value MemberAccess::set(const Object& obj, Msg member, Value v) const {
+  return setMember(obj, member, std::move(v), &cls_);
 }
 
 bool ISMETHOD(const Value& obj, std::string_view name) {

@@ -18,13 +18,13 @@ void declareNativeState(ClassBuilder& c, NativeStateFactory make) {
   cls->makeNative = make;
 }
 
-NativeState* nativeStateOf(const Object& o) noexcept {
+NativeState* nativeStateOf(ObjectView o) noexcept {
   return Access::rep(o)->native.get();
 }
 
-void noNativeState(const Object& o, const char* type) {
+void noNativeState(ObjectView o, const char* type) {
   raise(GenCode::NoVar, std::string("The object keeps no native state of type ") + type,
-        std::string(o.className()), {Value(o)});
+        o.classRep().name, {Value(o.object())});
 }
 
 }  // namespace detail

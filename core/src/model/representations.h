@@ -94,6 +94,7 @@ struct Access {
   static Object adoptObject(ObjectRep* rep) noexcept { return Object(rep); }
   static Array adoptArray(ArrayRep* rep) noexcept { return Array(rep); }
   static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }
+  static ObjectRep* rep(ObjectView o) noexcept { return o.rep_; }
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
   static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }

@@ -48,6 +48,19 @@ TEST(JsonContainer, UndeclaredMembersAreProperties) {
   EXPECT_EQ(write(c), R"({"city":"Bonn"})");
 }
 
+// The table the container keeps besides its declared members has no member names: those names
+// are properties like any other, and assigning them leaves the table whole.
+TEST(JsonContainer, NamesOfTheKeptTableAreProperties) {
+  const Value c = newContainer();
+  c.set("a", 1);
+  for (const char* name : {"m_json_flat", "m_json_pairs", "m_json_hashes", "m_json_index"}) {
+    c.set(name, 0);
+  }
+  EXPECT_EQ(c.get("a"), Value(1));
+  EXPECT_EQ(write(c),
+            R"({"a":1,"m_json_flat":0,"m_json_pairs":0,"m_json_hashes":0,"m_json_index":0})");
+}
+
 TEST(JsonContainer, WritesEmptyAndNilProperties) {
   const Value c = newContainer();
   EXPECT_EQ(write(c), "{}");

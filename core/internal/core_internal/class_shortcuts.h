@@ -1,17 +1,19 @@
 // Shortcuts into the class machinery for a library's hot paths: which class's method answers a
 // message, so that objects that would run the library's own method can take a direct path;
 // instances of the library's own classes made without the send of new; and the member variables
-// of its own classes reached by place, without the lookup and the visibility test of ivar.
+// of its own classes reached by place, without the lookup and the visibility test of ivar. For
+// the family's own libraries: this header is not installed.
 #pragma once
 
 #include "core/value.h"
+#include "core_internal/views.h"
 
 namespace core {
 
 // The class that defines the method an object runs for the message, as a send would find it;
 // null when the object answers the message with no method of a class (a member variable, a
 // built-in message, or not at all). For a class object only class methods count.
-CORE_API const ClassRep* methodOwner(const Object& obj, const Symbol& message) noexcept;
+CORE_API const ClassRep* methodOwner(ObjectView obj, const Symbol& message) noexcept;
 
 // A new instance of the class whose members are all NIL, made without sending new or init: for
 // a library creating many objects of its own class whose init leaves the members NIL anyway.
