@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "codepage.h"
+#include "core_internal/codepage.h"
 #include "jsonkit/json.h"
 
 namespace jsonkit::literal {
@@ -83,7 +83,7 @@ std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, std::str
     const auto low = hex4(body, pos + 8);
     if (low && *low >= 0xDC00 && *low < 0xE000) used = 12;
   }
-  const auto byte = used == 6 ? codepage::fromUnicode(*cp) : std::nullopt;
+  const auto byte = used == 6 ? core::codepage::fromUnicode(*cp) : std::nullopt;
   out.push_back(byte ? static_cast<char>(*byte) : kReplacementByte);
   return used;
 }
@@ -109,7 +109,7 @@ std::array<EscapedByte, 256> makeEscapedBytes() {
     } else if (esc != 'u') {
       e = {{'\\', esc}, 2};
     } else {
-      const std::uint16_t cp = codepage::toUnicode(static_cast<unsigned char>(b));
+      const std::uint16_t cp = core::codepage::toUnicode(static_cast<unsigned char>(b));
       e = {{'\\', 'u', kHex[cp >> 12], kHex[(cp >> 8) & 15], kHex[(cp >> 4) & 15], kHex[cp & 15]},
            6};
     }
