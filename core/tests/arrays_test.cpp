@@ -46,12 +46,17 @@ TEST(Arrays, InPlaceOperations) {
 }
 
 // Elements taken from the front leave room before the first element that later operations must
-// never show: random runs of every operation that changes an array, against a plain vector.
-TEST(Arrays, TakingFromTheFrontLeavesNothingBehind) {
+// never show: random runs of every operation that changes an array, against a plain vector. An
+// array starts empty, or made at its size with its elements in its own allocation.
+class ArrayRuns : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Arrays, ArrayRuns, ::testing::Values(0, 1, 2, 40));
+
+TEST_P(ArrayRuns, TakingFromTheFrontLeavesNothingBehind) {
   std::mt19937 random(11);
-  Value a{Array{}};
-  std::vector<Value> model;
   int next = 0;
+  std::vector<Value> model;
+  for (; next < GetParam(); ++next) model.emplace_back(next);
+  Value a{Array(model)};
   for (int step = 0; step < 20000; ++step) {
     const auto len = static_cast<std::int64_t>(model.size());
     const auto at = [&](std::int64_t extra) {

@@ -31,10 +31,13 @@ using core::Value;
 
 // An open container on the reader stack. What it receives collects at the end of one list
 // shared by all open containers, from start on, and goes into the container when it closes:
-// an array's elements, or an object's keys and values in order, to be paired up.
+// an array's elements, or an object's keys and values in order, to be paired up. An array
+// inside the document is made only when it closes, at its final size in one allocation; until
+// then container is NIL.
 struct Open {
   Value container;
   std::size_t start;
+  bool array;
 };
 
 // A key text as objects share it, with its hash.
@@ -105,8 +108,10 @@ class Assembly {
         closeAny();
         return;
       case tokens::OpenObject:
-      case tokens::OpenArray:
         open(tokens::valueOf(token, code));
+        return;
+      case tokens::OpenArray:
+        open_.push_back(Open{Value(), received_.size(), true});
         return;
       case tokens::String:
         if (atKey()) {
@@ -127,11 +132,14 @@ class Assembly {
   // Containers never closed keep what they received: arrays their elements, objects their
   // collected list, unpaired.
   void keepUnclosed() {
-    while (!open_.empty()) settle(pop());
+    while (!open_.empty()) settle();
   }
 
  private:
-  void open(Value container) { open_.push_back(Open{std::move(container), received_.size()}); }
+  void open(Value container) {
+    const bool array = container.isArray();
+    open_.push_back(Open{std::move(container), received_.size(), array});
+  }
 
   // Whether the next value an open object receives stands in key position.
   bool atKey() const {
@@ -151,20 +159,25 @@ class Assembly {
     keyHashes_.push_back(keyHash);
   }
 
-  struct Closed {
-    Value container;
-    std::vector<Value> received;
-  };
-
-  Closed pop() {
+  // Closes the container on top and gives it what it received: an array its elements, an
+  // object its collected list, unpaired.
+  Value settle() {
     Open top = std::move(open_.back());
     open_.pop_back();
-    const auto from = received_.begin() + static_cast<std::ptrdiff_t>(top.start);
-    Closed done{std::move(top.container),
-                std::vector<Value>(std::make_move_iterator(from),
-                                   std::make_move_iterator(received_.end()))};
+    Value* from = received_.data() + top.start;
+    Value* to = received_.data() + received_.size();
+    if (top.array && top.container.isNil()) {
+      top.container = Value(core::Array::taking(from, to));
+    } else if (top.array) {
+      core::ArrayItems& items = top.container.array().items();
+      items.reserve(items.size() + static_cast<std::size_t>(to - from));
+      for (; from != to; ++from) items.push_back(std::move(*from));
+    } else {
+      std::vector<Value> collected(std::make_move_iterator(from), std::make_move_iterator(to));
+      container::keepCollected(top.container.object(), collected);
+    }
     forget(top.start);
-    return done;
+    return std::move(top.container);
   }
 
   void forget(std::size_t from) {
@@ -172,18 +185,10 @@ class Assembly {
     keyHashes_.resize(from);
   }
 
-  static void settle(Closed done) {
-    if (done.container.isArray()) {
-      done.container.array().items() = std::move(done.received);
-    } else {
-      container::keepCollected(done.container.object(), done.received);
-    }
-  }
-
   void closeObject() {
-    if (open_.empty() || !open_.back().container.isObject()) {
+    if (open_.empty() || open_.back().array) {
       // An array or nothing answers no m_on_unserialize_pop: the failure ends the reading.
-      const Value top = open_.empty() ? Value() : open_.back().container;
+      const Value top = open_.empty() ? Value() : Value(core::Array());
       top.send("m_on_unserialize_pop");
     }
     Open top = std::move(open_.back());
@@ -200,11 +205,8 @@ class Assembly {
   // collected list unpaired, and the document is not sound. With nothing open it is ignored.
   void closeAny() {
     if (open_.empty()) return;
-    if (!open_.back().container.isArray()) mismatched_ = true;
-    Closed done = pop();
-    Value container = done.container;
-    settle(std::move(done));
-    putProp(std::move(container));
+    if (!open_.back().array) mismatched_ = true;
+    putProp(settle());
   }
 
   std::vector<Open> open_;

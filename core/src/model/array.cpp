@@ -4,11 +4,23 @@
 
 namespace core {
 
-Array::Array() : rep_(new detail::ArrayRep) {}
-Array::Array(std::initializer_list<Value> items) : rep_(new detail::ArrayRep(items)) {}
-Array::Array(std::vector<Value> items) : rep_(new detail::ArrayRep(std::move(items))) {}
+Array::Array() : rep_(detail::ArrayRep::make(0)) {}
+Array::Array(std::initializer_list<Value> items) : rep_(detail::ArrayRep::make(items.size())) {
+  for (const Value& v : items) rep_->items.push_back(v);
+}
+// The vector's capacity carries over: callers reserve before they hand the vector in.
+Array::Array(std::vector<Value> items) : rep_(detail::ArrayRep::make(items.capacity())) {
+  for (Value& v : items) rep_->items.push_back(std::move(v));
+}
+Array Array::taking(Value* first, Value* last) {
+  Array a(detail::ArrayRep::make(static_cast<std::size_t>(last - first)));
+  for (; first != last; ++first) a.rep_->items.push_back(std::move(*first));
+  return a;
+}
 Array Array::ofSize(std::size_t n) {
-  return Array(std::vector<Value>(n));
+  Array a(detail::ArrayRep::make(n));
+  a.rep_->items.resize(n);
+  return a;
 }
 
 detail::Counted* Array::asCounted() const noexcept {

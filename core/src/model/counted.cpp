@@ -4,6 +4,7 @@
 // recursing, the first destruction on a thread drains a queue: representations whose last
 // reference goes while a drain is running are linked into the queue and destroyed by the loop.
 // The queue lives in trivially destructible thread-locals, so it is usable at thread exit too.
+#include <cstring>
 #include <new>
 
 #include "model/representations.h"
@@ -19,10 +20,10 @@ constexpr std::uintptr_t kTypeBits = 7;  // representations are 8-byte aligned
 void free(Counted* c, Counted::Type type) noexcept {
   switch (type) {
     case Counted::Type::String:
-      delete static_cast<StringRep*>(c);
+      StringRep::free(static_cast<StringRep*>(c));
       return;
     case Counted::Type::Array:
-      delete static_cast<ArrayRep*>(c);
+      ArrayRep::free(static_cast<ArrayRep*>(c));
       return;
     case Counted::Type::Block:
       delete static_cast<BlockRep*>(c);
@@ -44,6 +45,29 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t sl
 void ObjectRep::free(ObjectRep* rep) noexcept {
   std::destroy_n(rep->slots(), rep->slotCount);
   rep->~ObjectRep();
+  ::operator delete(rep);
+}
+
+StringRep* StringRep::make(std::string_view text) {
+  void* mem = ::operator new(sizeof(StringRep) + text.size());
+  auto* rep = new (mem) StringRep(text.size());
+  std::memcpy(static_cast<void*>(rep + 1), text.data(), text.size());
+  return rep;
+}
+
+void StringRep::free(StringRep* rep) noexcept {
+  rep->~StringRep();
+  ::operator delete(rep);
+}
+
+ArrayRep* ArrayRep::make(std::size_t room) {
+  if (room > ArrayItems::kRoom) throw std::bad_alloc();
+  void* mem = ::operator new(sizeof(ArrayRep) + room * sizeof(Value));
+  return new (mem) ArrayRep(static_cast<std::uint32_t>(room));
+}
+
+void ArrayRep::free(ArrayRep* rep) noexcept {
+  rep->~ArrayRep();
   ::operator delete(rep);
 }
 

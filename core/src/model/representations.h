@@ -8,24 +8,42 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/klass.h"
 #include "core/block.h"
+#include "core/klass.h"
 #include "core/value.h"
 #include "core_internal/native_state.h"
 
 namespace core {
 namespace detail {
 
+// A string and its bytes in one allocation: the bytes follow the representation.
 struct StringRep final : Counted {
-  explicit StringRep(std::string text) : Counted(Type::String), s(std::move(text)) {}
-  std::string s;
+  static StringRep* make(std::string_view text);
+  static void free(StringRep* rep) noexcept;
+
+  std::string_view view() const noexcept { return {reinterpret_cast<const char*>(this + 1), size}; }
+
+  std::size_t size;
+
+ private:
+  explicit StringRep(std::size_t n) noexcept : Counted(Type::String), size(n) {}
+  ~StringRep() = default;
 };
 
+// An array and room for its first elements in one allocation: the room follows the
+// representation, so an array made at its final size costs one allocation.
 struct ArrayRep final : Counted {
-  ArrayRep() : Counted(Type::Array) {}
-  explicit ArrayRep(std::vector<Value> v) : Counted(Type::Array), items(std::move(v)) {}
+  static ArrayRep* make(std::size_t room);
+  static void free(ArrayRep* rep) noexcept;
+
   ArrayItems items;
+
+ private:
+  explicit ArrayRep(std::uint32_t room) noexcept
+      : Counted(Type::Array), items(reinterpret_cast<Value*>(this + 1), room) {}
+  ~ArrayRep() = default;
 };
+static_assert(sizeof(ArrayRep) % alignof(Value) == 0);
 
 struct BlockRep final : Counted {
   BlockRep() : Counted(Type::Block) {}

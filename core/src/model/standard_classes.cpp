@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core_internal/native_state.h"
 #include "core/text.h"
+#include "core_internal/native_state.h"
 #include "model/representations.h"
 
 namespace core {

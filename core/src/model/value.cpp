@@ -10,8 +10,8 @@ namespace core {
 
 namespace {
 
-detail::Counted* newString(std::string s) {
-  return s.empty() ? nullptr : new detail::StringRep(std::move(s));
+detail::Counted* newString(std::string_view s) {
+  return s.empty() ? nullptr : detail::StringRep::make(s);
 }
 
 [[noreturn]] void wrongKind(const char* operation, const Value& v) {
@@ -22,10 +22,10 @@ detail::Counted* newString(std::string s) {
 
 Value::Value(const char* s) : Value(std::string_view(s ? s : "")) {}
 Value::Value(std::string_view s) : kind_(Kind::String) {
-  u_.rep = newString(std::string(s));
+  u_.rep = newString(s);
 }
 Value::Value(std::string&& s) : kind_(Kind::String) {
-  u_.rep = newString(std::move(s));
+  u_.rep = newString(s);
 }
 
 Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
@@ -67,7 +67,7 @@ char Value::typeLetter() const noexcept {
 std::string_view Value::str() const {
   if (kind_ != Kind::String) wrongKind("str", *this);
   if (!u_.rep) return {};
-  return static_cast<detail::StringRep*>(u_.rep)->s;
+  return static_cast<detail::StringRep*>(u_.rep)->view();
 }
 
 std::int64_t Value::toInt() const {
