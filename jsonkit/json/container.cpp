@@ -44,8 +44,7 @@ void pairUp(const core::ArrayItems& list, SetProp&& setProp) {
 
 // An empty container: the property table makes its arrays with the first property.
 Value init(Object& self, Args&) {
-  auto& state = core::nativeState<ContainerState>(self);
-  for (Value* v : {&state.flat, &state.pairs, &state.hashes, &state.index}) *v = Value();
+  core::nativeState<ContainerState>(self).clear();
   return Value(self);
 }
 
@@ -101,10 +100,7 @@ Value onUnserializePop(Object& self, Args&) {
 Value escapeSelf(Object& self, Args&) {
   std::string out;
   PropertyTable table(self);
-  container::appendText(out, table, [](std::string& o, const Value& v) {
-    writer::append(o, v);
-    return true;
-  });
+  container::appendText(out, table, [](std::string& o, const Value& v) { writer::append(o, v); });
   return Value(std::move(out));
 }
 

@@ -14,17 +14,16 @@ inline void appendKey(std::string& out, const core::Value& key) {
   literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
 }
 
-// Appends the braces around the pairs; appendValue (out, v) writes a property value and tells
-// whether a caller's code ran meanwhile, which may have changed this container.
+// Appends the braces around the pairs; appendValue (out, v) writes a property value.
 template <class AppendValue>
 void appendText(std::string& out, PropertyTable& table, AppendValue&& appendValue) {
   out.push_back('{');
-  // By position, re-reading the size.
+  // By position, re-reading the size: a caller's code run by a value may change this container.
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (i > 0) out.push_back(',');
     appendKey(out, table.key(i));
     out.push_back(':');
-    if (appendValue(out, table.value(i))) table.refresh();
+    appendValue(out, table.value(i));
   }
   out.push_back('}');
 }

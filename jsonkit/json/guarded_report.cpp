@@ -1,10 +1,10 @@
 #include "guarded_report.h"
 
-#include "diagnostics/internal.h"
 #include "core/app.h"
 #include "core/error.h"
 #include "core/klass.h"
 #include "core/message_box.h"
+#include "diagnostics/internal.h"
 #include "jsonkit/diagnostics.h"
 #include "jsonkit/facades.h"
 

@@ -1,22 +1,21 @@
 // The properties of a JSON_Container and how they are kept.
 //
-// Properties are kept flat, key, value and key hash one after the other in one array, so a
-// property costs three value cells and no array of its own. The list of pairs {key, value} that
-// the container's m_json_props member shows is made the first time someone asks for it (and the
-// hashes then move to a list of their own, in the same order); from then on the container keeps
-// that list and works on it in place, so changes made through it are seen. Once a container
-// grows past a few dozen properties, an open-addressing index from hash to position is added, so
-// that finding a property costs the same for 10 and 100,000 keys. The hash only narrows the search:
-// a property is found when its key text is the same (see key_hash.h).
+// Properties are kept flat in the container's native state (see property_store.h), which no
+// member, subclass or code block reaches. The list of pairs {key, value} that the container's
+// m_json_props member shows is made the first time someone asks for it, and the hashes then move
+// to a list of their own, in the same order; from then on the container keeps that list and works
+// on it in place, so changes made through it are seen. Once a container grows past a few dozen
+// properties, an open-addressing index from hash to position is added, so that finding a
+// property costs the same for 10 and 100,000 keys. The hash only narrows the search: a property
+// is found when its key text is the same (see key_hash.h).
 //
-// A table works on the container's native state in place, which no member, subclass or code
-// block reaches. Its user holds the container's SYNC lock. The table reaches the elements of the
-// arrays in the state without taking references of its own; code
-// that may have changed the container meanwhile (a caller's json_escape_self run while a value
-// is written) is followed by refresh().
+// A table's user holds the container's SYNC lock. Every access goes through the state again, so
+// code that changed the container meanwhile (a caller's json_escape_self run while a value is
+// written) is seen at the next access.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,15 +24,30 @@
 #include "core/value.h"
 #include "core_internal/native_state.h"
 #include "core_internal/views.h"
+#include "property_store.h"
 
 namespace jsonkit {
 
-// The arrays a container keeps its properties in, each NIL or an array (see PropertyTable).
+// What a container keeps of its properties.
 struct ContainerState : core::NativeState {
-  core::Value flat;    // key, value, hash, ... while the pairs were never asked for
-  core::Value pairs;   // the pairs once asked for; else NIL
-  core::Value hashes;  // with the pairs: their integral hashes, in the same order
-  core::Value index;   // while there are more than a few dozen hashes: position + 1 (0 free)
+  // Once the pairs were asked for: they and their hashes, in the same order.
+  struct Listed {
+    core::Value pairs;  // an array of arrays {key, value}
+    std::vector<std::uint32_t> hashes;
+  };
+
+  PropertyStore flat;              // while the pairs were never asked for
+  std::unique_ptr<Listed> listed;  // from then on
+  // While there are more than a few dozen hashes: position + 1 by hash, 0 for a free slot.
+  std::unique_ptr<std::uint32_t[]> index;
+  std::uint32_t indexSize = 0;
+
+  void clear() noexcept {
+    flat.clear();
+    listed.reset();
+    index.reset();
+    indexSize = 0;
+  }
 };
 
 class PropertyTable {
@@ -47,24 +61,19 @@ class PropertyTable {
 
   // Whether the properties are kept flat, as this library made them; otherwise a subclass was
   // handed the list of pairs and may have changed it in any way.
-  bool flat() const { return items(flat_) != nullptr; }
+  bool flat() const { return !state_.listed; }
 
-  std::size_t size() const {
-    if (const auto* f = items(flat_)) return f->size() / kStride;
-    return pairCount();
-  }
+  std::size_t size() const { return flat() ? state_.flat.size() : pairCount(); }
   const core::Value& key(std::size_t pos) const {
-    if (const auto* f = items(flat_)) return (*f)[kStride * pos];
-    return pairKey(pos);
+    return flat() ? state_.flat[pos].key : pairKey(pos);
   }
   core::Value& value(std::size_t pos) {
-    auto* f = items(flat_);
-    if (f && kStride * pos + 1 < f->size()) return (*f)[kStride * pos + 1];
+    if (flat()) {
+      if (pos >= state_.flat.size()) noProperty(pos);
+      return state_.flat[pos].value;
+    }
     return pairValue(pos);
   }
-
-  // Picks up the container's arrays again after code that may have replaced them.
-  void refresh();
 
   // Adds the property at the end, or replaces the value of the one with the same key (equal
   // without regard to case) in place; its position and its first key text stay.
@@ -86,28 +95,7 @@ class PropertyTable {
   void assignHashText(std::string_view text);
 
  private:
-  // A value of the container's state that holds NIL or an array, and the elements of the
-  // array it holds, valid while the value holds that array.
-  struct Part {
-    core::Value* slot;
-    bool followed = false;
-    const void* array = nullptr;
-    core::ArrayItems* items = nullptr;
-  };
-
-  PropertyTable(core::ObjectView container, ContainerState& state);
-
-  // Cells of a property in the flat list: key, value, hash.
-  static constexpr std::size_t kStride = 3;
-
-  core::Value& slot(Part& part) const { return *part.slot; }
-  // The elements of the part's array, null for NIL.
-  core::ArrayItems* items(Part& part) const {
-    if (!part.followed) follow(part);
-    return part.items;
-  }
-  void follow(Part& part) const;
-  void assign(Part& part, core::Value v);
+  [[noreturn]] static void noProperty(std::size_t pos);
 
   std::size_t hashCount() const;
   std::uint32_t hashAt(std::size_t pos) const;
@@ -123,11 +111,8 @@ class PropertyTable {
   void indexPosition(std::size_t pos);
   void rebuildIndex();
 
+  ContainerState& state_;
   const bool ownClass_;
-  mutable Part flat_;
-  mutable Part pairs_;
-  mutable Part hashes_;
-  mutable Part index_;
 };
 
 // The key text of a key that may not be a character value (a number or a logical read in key

@@ -39,7 +39,6 @@ class ChainLink;
 struct WriteContext {
   std::vector<ChainLink*> chain;  // the arrays and objects being written, outermost first
   std::size_t shownCount = 0;     // links of the chain, from the outermost, that are shown
-  std::uint64_t callerRuns = 0;   // times a caller's code was about to run
   bool cycleCut = false;
 };
 
@@ -107,7 +106,6 @@ class ChainLink {
 void showChain(WriteContext& ctx) {
   for (std::size_t i = ctx.shownCount; i < ctx.chain.size(); ++i) ctx.chain[i]->show();
   ctx.shownCount = ctx.chain.size();
-  ++ctx.callerRuns;
 }
 
 // Whether the container is already being written further up; records the cut if so.
@@ -180,11 +178,8 @@ void appendContainer(std::string& out, core::ObjectView c, ChainLink& link, Writ
   // An instance of a subclass finds its members as a method of JSON_Container; a list of pairs
   // that a subclass changed may fail to write, running the caller's handler.
   if (!table.ownClass() || !table.flat()) showChain(ctx);
-  container::appendText(out, table, [&ctx](std::string& o, const core::Value& v) {
-    const std::uint64_t before = ctx.callerRuns;
-    appendValue(o, v, ctx);
-    return ctx.callerRuns != before;
-  });
+  container::appendText(out, table,
+                        [&ctx](std::string& o, const core::Value& v) { appendValue(o, v, ctx); });
 }
 
 void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {

@@ -17,7 +17,8 @@
 #pragma once
 
 #include <concepts>
-#include <memory>
+#include <cstddef>
+#include <new>
 #include <typeinfo>
 
 #include "core/klass.h"
@@ -34,10 +35,16 @@ class CORE_API NativeState {
   virtual ~NativeState();
 };
 
-using NativeStateFactory = std::unique_ptr<NativeState> (*)();
+// How the instances of a class make their native state: in place, in the instance's own
+// allocation after its members.
+struct NativeStateType {
+  std::size_t size;
+  std::size_t align;
+  NativeState* (*construct)(void* where);
+};
 
 namespace detail {
-CORE_API void declareNativeState(ClassBuilder& c, NativeStateFactory make);
+CORE_API void declareNativeState(ClassBuilder& c, const NativeStateType* type);
 CORE_API NativeState* nativeStateOf(ObjectView o) noexcept;
 [[noreturn]] CORE_API void noNativeState(ObjectView o, const char* type);
 }  // namespace detail
@@ -46,8 +53,10 @@ CORE_API NativeState* nativeStateOf(ObjectView o) noexcept;
 template <class T>
 requires std::derived_from<T, NativeState> && std::default_initializable<T>
 void declareNativeState(ClassBuilder& c) {
-  detail::declareNativeState(
-      c, []() -> std::unique_ptr<NativeState> { return std::make_unique<T>(); });
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  static constexpr NativeStateType type{
+      sizeof(T), alignof(T), [](void* where) -> NativeState* { return new (where) T(); }};
+  detail::declareNativeState(c, &type);
 }
 
 // Serves reads and assignments of the member names the class does not declare, like methods

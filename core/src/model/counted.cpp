@@ -35,14 +35,30 @@ void free(Counted* c, Counted::Type type) noexcept {
 }
 }  // namespace
 
-ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount) {
-  void* mem = ::operator new(sizeof(ObjectRep) + slotCount * sizeof(Value));
+ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
+                           const NativeStateType* native) {
+  std::size_t size = sizeof(ObjectRep) + slotCount * sizeof(Value);
+  std::size_t stateAt = 0;
+  if (native) {
+    stateAt = (size + native->align - 1) / native->align * native->align;
+    size = stateAt + native->size;
+  }
+  void* mem = ::operator new(size);
   auto* rep = new (mem) ObjectRep(c, classObject, slotCount);
   std::uninitialized_default_construct_n(rep->slots(), slotCount);
+  if (native) {
+    try {
+      rep->native = native->construct(static_cast<char*>(mem) + stateAt);
+    } catch (...) {
+      free(rep);
+      throw;
+    }
+  }
   return rep;
 }
 
 void ObjectRep::free(ObjectRep* rep) noexcept {
+  if (rep->native) rep->native->~NativeState();
   std::destroy_n(rep->slots(), rep->slotCount);
   rep->~ObjectRep();
   ::operator delete(rep);

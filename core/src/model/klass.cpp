@@ -117,11 +117,11 @@ void inherit(ClassRep* cls, const ClassRep* super) {
     cls->members.push_back(std::move(copy));
   }
   cls->slotCount += super->slotCount;
-  if (super->makeNative) {
-    if (cls->makeNative && cls->makeNative != super->makeNative) {
+  if (super->nativeType) {
+    if (cls->nativeType && cls->nativeType != super->nativeType) {
       raise(GenCode::Argument, "Superclasses with different native states", cls->name);
     }
-    cls->makeNative = super->makeNative;
+    cls->nativeType = super->nativeType;
   }
   cls->ancestors.push_back(super);
   for (const ClassRep* a : super->ancestors) {
@@ -147,9 +147,7 @@ void resolveFallbacks(ClassRep& cls) {
 }  // namespace
 
 Object detail::ObjectRep::instance(const ClassRep* cls) {
-  Object obj = Access::adoptObject(ObjectRep::make(cls, false, cls->slotCount));
-  if (cls->makeNative) Access::rep(obj)->native = cls->makeNative();
-  return obj;
+  return Access::adoptObject(ObjectRep::make(cls, false, cls->slotCount, cls->nativeType));
 }
 
 ClassBuilder& ClassBuilder::superclass(const Value& classObject) {

@@ -10,16 +10,16 @@ NativeState::~NativeState() = default;
 
 namespace detail {
 
-void declareNativeState(ClassBuilder& c, NativeStateFactory make) {
+void declareNativeState(ClassBuilder& c, const NativeStateType* type) {
   ClassRep* cls = Access::rep(c);
-  if (cls->makeNative) {
+  if (cls->nativeType) {
     raise(GenCode::Argument, "The class already keeps a native state", cls->name + ":native");
   }
-  cls->makeNative = make;
+  cls->nativeType = type;
 }
 
 NativeState* nativeStateOf(ObjectView o) noexcept {
-  return Access::rep(o)->native.get();
+  return Access::rep(o)->native;
 }
 
 void noNativeState(ObjectView o, const char* type) {

@@ -55,7 +55,9 @@ struct BlockRep final : Counted {
 
 // An object and its slots in one allocation: the slots follow the representation.
 struct ObjectRep final : Counted {
-  static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount);
+  // The native state, when given, follows the slots in the same allocation.
+  static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
+                         const NativeStateType* native = nullptr);
   static void free(ObjectRep* rep) noexcept;
   // A new instance of cls: NIL slots and the native state its class declares.
   static Object instance(const ClassRep* cls);
@@ -64,7 +66,7 @@ struct ObjectRep final : Counted {
 
   const ClassRep* cls;
   SyncLock lock;
-  std::unique_ptr<NativeState> native;  // null when the class declares none
+  NativeState* native = nullptr;  // in the same allocation; null when the class declares none
   std::uint32_t slotCount;
   bool isClass;
 
@@ -153,7 +155,7 @@ struct ClassRep {
   detail::ObjectRep* classObject = nullptr;  // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
-  NativeStateFactory makeNative = nullptr;  // inherited by subclasses
+  const NativeStateType* nativeType = nullptr;  // inherited by subclasses
   // Fallbacks for undeclared members that are no members themselves (serveUndeclaredMembers).
   std::unique_ptr<Member> unnamedGet, unnamedSet;
 

@@ -1,0 +1,40 @@
+#include "property_store.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+namespace jsonkit {
+
+namespace {
+constexpr std::size_t kBytesPerProperty = sizeof(PropertyStore::Property) + sizeof(std::uint32_t);
+}  // namespace
+
+void PropertyStore::reserve(std::size_t n) {
+  if (n <= room_) return;
+  if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
+  auto* fresh = static_cast<Property*>(::operator new(n* kBytesPerProperty));
+  std::uninitialized_move_n(props_, size_, fresh);
+  std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(), size_ * sizeof(std::uint32_t));
+  std::destroy_n(props_, size_);
+  ::operator delete(props_);
+  props_ = fresh;
+  room_ = static_cast<std::uint32_t>(n);
+}
+
+void PropertyStore::push_back(core::Value key, core::Value value, std::uint32_t hash) {
+  if (size_ == room_) reserve(room_ ? 2 * static_cast<std::size_t>(room_) : 4);
+  new (props_ + size_) Property{std::move(key), std::move(value)};
+  hashSlots()[size_] = hash;
+  ++size_;
+}
+
+void PropertyStore::clear() noexcept {
+  std::destroy_n(props_, size_);
+  ::operator delete(props_);
+  props_ = nullptr;
+  size_ = room_ = 0;
+}
+
+}  // namespace jsonkit
