@@ -10,7 +10,8 @@ set(family_debian_dev_packages
     x11 libx11-dev
     uuid uuid-dev
     libpcre2-8 libpcre2-dev
-    pam libpam0g-dev)
+    pam libpam0g-dev
+    simdjson libsimdjson-dev)
 
 get_property(family_modules GLOBAL PROPERTY FAMILY_PRIVATE_MODULES)
 list(REMOVE_DUPLICATES family_modules)

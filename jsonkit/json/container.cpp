@@ -181,7 +181,7 @@ void adoptCollected(const Object& c, std::span<Value> list,
                     std::span<const std::uint32_t> keyHashes) {
   // Shown in the call stack of a failure, as the method this step stands for.
   core::Activation act("JSON_Container:m_on_unserialize_pop");
-  std::lock_guard lock(c.syncLock());
+  // No lock: the reader's containers are its own until the document is returned.
   PropertyTable(c).adopt(list, keyHashes);
 }
 

@@ -8,10 +8,12 @@
 // is returned.
 #include <functional>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "assembly.h"
 #include "container.h"
 #include "core/activation.h"
 #include "core/error.h"
@@ -22,6 +24,7 @@
 #include "string_literal.h"
 #include "token_expression.h"
 #include "token_value.h"
+#include "valid_document.h"
 
 namespace jsonkit {
 
@@ -29,193 +32,33 @@ namespace {
 
 using core::Value;
 
-// An open container on the reader stack. What it receives collects at the end of one list
-// shared by all open containers, from start on, and goes into the container when it closes:
-// an array's elements, or an object's keys and values in order, to be paired up. An array
-// inside the document is made only when it closes, at its final size in one allocation; until
-// then container is NIL.
-struct Open {
-  Value container;
-  std::size_t start;
-  bool array;
-};
-
-// A key text as objects share it, with its hash.
-struct Key {
-  Value text;
-  std::uint32_t hash;
-};
-
-// Documents repeat their keys in every object; one string per distinct key token is enough.
-// An open-addressing table, by the token's text in the document.
-class SharedKeys {
- public:
-  const Key& of(std::string_view token) {
-    const std::size_t hash = std::hash<std::string_view>{}(token);
-    std::size_t i = hash & (slots_.size() - 1);
-    while (slots_[i].token.data()) {
-      if (slots_[i].token == token) return slots_[i].key;
-      i = (i + 1) & (slots_.size() - 1);
-    }
-    if (2 * (used_ + 1) > slots_.size()) {
-      grow();
-      return of(token);
-    }
-    ++used_;
-    Slot& slot = slots_[i];
-    slot.token = token;
-    slot.hash = hash;
-    slot.key.text = tokens::valueOf(token, tokens::String);
-    slot.key.hash = keyHash(slot.key.text.str());
-    return slot.key;
-  }
-
- private:
-  struct Slot {
-    std::string_view token;  // a null data pointer marks a free slot
-    std::size_t hash = 0;
-    Key key;
-  };
-
-  void grow() {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    for (Slot& s : old) {
-      if (!s.token.data()) continue;
-      std::size_t i = s.hash & (slots_.size() - 1);
-      while (slots_[i].token.data()) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = std::move(s);
-    }
-  }
-
-  std::vector<Slot> slots_ = std::vector<Slot>(16);
-  std::size_t used_ = 0;
-};
-
-class Assembly {
- public:
-  explicit Assembly(Value root) { open(std::move(root)); }
-  Assembly(const Assembly&) = delete;
-  Assembly& operator=(const Assembly&) = delete;
-
-  void take(std::string_view token) {
-    const tokens::Code code = tokens::classify(token);
-    switch (code) {
-      case tokens::CloseObject:
-        closeObject();
+// Hands one token of any text to the assembly.
+void take(reading::Assembly& assembly, std::string_view token) {
+  const tokens::Code code = tokens::classify(token);
+  switch (code) {
+    case tokens::CloseObject:
+      assembly.closeObject();
+      return;
+    case tokens::CloseArray:
+      assembly.closeAny();
+      return;
+    case tokens::OpenObject:
+      assembly.openObject();
+      return;
+    case tokens::OpenArray:
+      assembly.openArray();
+      return;
+    case tokens::String:
+      if (assembly.atKey()) {
+        assembly.key(token);
         return;
-      case tokens::CloseArray:
-        closeAny();
-        return;
-      case tokens::OpenObject:
-        open(tokens::valueOf(token, code));
-        return;
-      case tokens::OpenArray:
-        open_.push_back(Open{Value(), received_.size(), true});
-        return;
-      case tokens::String:
-        if (atKey()) {
-          const Key& key = keys_.of(token);
-          receive(key.text, key.hash);
-          return;
-        }
-        [[fallthrough]];
-      default:
-        putProp(tokens::valueOf(token, code));
-        return;
-    }
+      }
+      [[fallthrough]];
+    default:
+      assembly.put(tokens::valueOf(token, code));
+      return;
   }
-
-  // Whether every container was closed, each by its own kind of bracket.
-  bool balanced() const { return open_.empty() && !mismatched_; }
-
-  // Containers never closed keep what they received: arrays their elements, objects their
-  // collected list, unpaired.
-  void keepUnclosed() {
-    while (!open_.empty()) settle();
-  }
-
- private:
-  void open(Value container) {
-    const bool array = container.isArray();
-    open_.push_back(Open{std::move(container), received_.size(), array});
-  }
-
-  // Whether the next value an open object receives stands in key position.
-  bool atKey() const {
-    return !open_.empty() && open_.back().container.isObject() &&
-           (received_.size() - open_.back().start) % 2 == 0;
-  }
-
-  // Hands a finished value to the container on top; with none open it goes nowhere.
-  void putProp(Value v) {
-    if (open_.empty()) return;
-    const std::uint32_t hash = atKey() ? keyHash(keyText(v).str()) : 0;
-    receive(std::move(v), hash);
-  }
-
-  void receive(Value v, std::uint32_t keyHash) {
-    received_.push_back(std::move(v));
-    keyHashes_.push_back(keyHash);
-  }
-
-  // Closes the container on top and gives it what it received: an array its elements, an
-  // object its collected list, unpaired.
-  Value settle() {
-    Open top = std::move(open_.back());
-    open_.pop_back();
-    Value* from = received_.data() + top.start;
-    Value* to = received_.data() + received_.size();
-    if (top.array && top.container.isNil()) {
-      top.container = Value(core::Array::taking(from, to));
-    } else if (top.array) {
-      core::ArrayItems& items = top.container.array().items();
-      items.reserve(items.size() + static_cast<std::size_t>(to - from));
-      for (; from != to; ++from) items.push_back(std::move(*from));
-    } else {
-      std::vector<Value> collected(std::make_move_iterator(from), std::make_move_iterator(to));
-      container::keepCollected(top.container.object(), collected);
-    }
-    forget(top.start);
-    return std::move(top.container);
-  }
-
-  void forget(std::size_t from) {
-    received_.resize(from);
-    keyHashes_.resize(from);
-  }
-
-  void closeObject() {
-    if (open_.empty() || open_.back().array) {
-      // An array or nothing answers no m_on_unserialize_pop: the failure ends the reading.
-      const Value top = open_.empty() ? Value() : Value(core::Array());
-      top.send("m_on_unserialize_pop");
-    }
-    Open top = std::move(open_.back());
-    open_.pop_back();
-    const std::size_t n = received_.size() - top.start;
-    container::adoptCollected(top.container.object(),
-                              std::span<Value>(received_.data() + top.start, n),
-                              std::span<const std::uint32_t>(keyHashes_.data() + top.start, n));
-    forget(top.start);
-    putProp(std::move(top.container));
-  }
-
-  // A closing square bracket closes whatever is open; an object closed this way keeps its
-  // collected list unpaired, and the document is not sound. With nothing open it is ignored.
-  void closeAny() {
-    if (open_.empty()) return;
-    if (!open_.back().array) mismatched_ = true;
-    putProp(settle());
-  }
-
-  std::vector<Open> open_;
-  std::vector<Value> received_;
-  std::vector<std::uint32_t>
-      keyHashes_;  // beside received_: the hash of each value in key position
-  SharedKeys keys_;
-  bool mismatched_ = false;
-};
+}
 
 void setFlag(Value* flag, bool state) {
   if (flag) *flag = Value(state);
@@ -224,6 +67,10 @@ void setFlag(Value* flag, bool state) {
 Value readDocument(const Value& cJson, Value* lError) {
   core::Activation act("JSON_UNSERIALIZE");
   const std::string_view text = cJson.isNil() ? std::string_view() : cJson.str();
+  if (std::optional<Value> valid = reading::readValidDocument(text)) {
+    setFlag(lError, false);
+    return std::move(*valid);
+  }
   // Tokens are matched as the assembly goes, which needs no list of them all.
   tokens::Cursor cursor(text);
   tokens::Span span{};
@@ -239,12 +86,12 @@ Value readDocument(const Value& cJson, Value* lError) {
 
   bool failed = false;
   {
-    Assembly assembly(root);
+    reading::Assembly assembly(root);
     core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
     core::guarded(
         [&] {
           try {
-            while (cursor.next(span)) assembly.take(tokens::textOf(text, span));
+            while (cursor.next(span)) take(assembly, tokens::textOf(text, span));
             failed = !assembly.balanced();  // truncated, or closed by the other bracket
           } catch (const std::bad_alloc&) {
             failed = true;

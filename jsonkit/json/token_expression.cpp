@@ -209,6 +209,12 @@ bool Cursor::next(Span& token) noexcept {
   }
 }
 
+std::size_t literalEnd(std::string_view text, std::size_t at) noexcept {
+  bool closed = false;
+  const std::size_t end = stringEnd(text, at, closed);
+  return closed ? end : 0;
+}
+
 std::vector<Span> tokenize(std::string_view text) {
   core::Activation act("JSON_TOKENIZE_STRING");
   Cursor cursor(text);

@@ -34,6 +34,10 @@ class Cursor {
   std::size_t unclosedUntil_ = 0;
 };
 
+// The end of the string literal that the quotation mark at begins (just past its closing
+// quotation mark), as the scanner matches it there; 0 when it does not close.
+std::size_t literalEnd(std::string_view text, std::size_t at) noexcept;
+
 // All matches in text order (JSON_TOKENIZE_STRING).
 std::vector<Span> tokenize(std::string_view text);
 

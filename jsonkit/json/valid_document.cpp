@@ -1,0 +1,223 @@
+#include "valid_document.h"
+
+#include <simdjson.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "assembly.h"
+#include "token_expression.h"
+#include "token_value.h"
+
+namespace jsonkit::reading {
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+bool isBlank(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Walks the parser's values into the assembly. Each step that meets what the token reader would
+// read differently (a string literal its scanner does not match as a whole) gives up: false, and
+// the text goes to the token reader.
+class Walk {
+ public:
+  Walk(std::string_view text, Assembly& assembly) noexcept : text_(text), assembly_(assembly) {}
+
+  bool value(od::value& v) {
+    od::json_type type;
+    if (v.type().get(type)) return false;
+    switch (type) {
+      case od::json_type::object: {
+        od::object object;
+        if (depth_ == kMaxDepth || v.get_object().get(object)) return false;
+        assembly_.openObject();
+        ++depth_;
+        const bool read = members(object);
+        --depth_;
+        return read;
+      }
+      case od::json_type::array: {
+        od::array array;
+        if (depth_ == kMaxDepth || v.get_array().get(array)) return false;
+        assembly_.openArray();
+        ++depth_;
+        const bool read = elements(array);
+        --depth_;
+        return read;
+      }
+      case od::json_type::string: {
+        od::raw_json_string raw;
+        std::string_view token;
+        if (v.get_raw_json_string().get(raw) || !literal(raw, token)) return false;
+        assembly_.put(tokens::valueOf(token, tokens::String));
+        return true;
+      }
+      case od::json_type::number:
+        return number(v);
+      case od::json_type::boolean: {
+        bool b = false;
+        if (v.get_bool().get(b)) return false;
+        assembly_.put(core::Value(b));
+        return true;
+      }
+      case od::json_type::null: {
+        bool null = false;
+        if (v.is_null().get(null) || !null) return false;
+        assembly_.put(core::Value());
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The members of an object the assembly has opened, and its closing brace.
+  bool members(od::object& object) {
+    for (auto member : object) {
+      od::field field;
+      std::string_view token;
+      if (std::move(member).get(field) || !literal(field.key(), token)) return false;
+      assembly_.key(token);
+      if (!value(field.value())) return false;
+    }
+    assembly_.closeObject();
+    return true;
+  }
+
+  // The elements of an array the assembly has opened, and its closing bracket.
+  bool elements(od::array& array) {
+    for (auto element : array) {
+      od::value v;
+      if (std::move(element).get(v) || !value(v)) return false;
+    }
+    assembly_.closeAny();
+    return true;
+  }
+
+ private:
+  // The literal whose body the parser found, quotation marks included, as the token scanner
+  // matches it from its opening quotation mark; false when the scanner would not.
+  bool literal(const od::raw_json_string& raw, std::string_view& token) const noexcept {
+    const auto at = static_cast<std::size_t>(raw.raw() - text_.data()) - 1;
+    const std::size_t end = tokens::literalEnd(text_, at);
+    if (end == 0) return false;
+    token = text_.substr(at, end - at);
+    return true;
+  }
+
+  // Numbers as the token reader converts them. The parser gives the same for every number but
+  // the integral forms it gives as floating: -0 and integers beyond 64 bits.
+  bool number(od::value& v) {
+    std::string_view token = v.raw_json_token();
+    while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
+    od::number n;
+    if (v.get_number().get(n)) return false;
+    switch (n.get_number_type()) {
+      case od::number_type::signed_integer:
+        assembly_.put(core::Value(n.get_int64()));
+        return true;
+      case od::number_type::unsigned_integer:
+        assembly_.put(core::Value(static_cast<double>(n.get_uint64())));
+        return true;
+      case od::number_type::floating_point_number: {
+        const double d = n.get_double();
+        const bool maybeIntegral = d == 0 || std::fabs(d) >= 0x1p63;
+        assembly_.put(maybeIntegral ? tokens::parseNumber(token) : core::Value(d));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The walk recurses with the nesting; deeper documents go to the token reader, which keeps
+  // its open containers on a stack of its own.
+  static constexpr int kMaxDepth = 512;
+
+  std::string_view text_;
+  Assembly& assembly_;
+  int depth_ = 0;
+};
+
+// The parser and the copy of the text with room after it, kept by each thread for its next
+// document: making them anew costs more than a small document's reading. A document larger than
+// kKeptUpTo gets its own, freed after it.
+class Workspace {
+ public:
+  static constexpr std::size_t kKeptUpTo = std::size_t{8} << 20;
+
+  // The text's copy, valid until the next call.
+  simdjson::padded_string_view copy(std::string_view text) {
+    const std::size_t room = text.size() + simdjson::SIMDJSON_PADDING;
+    if (room > room_) {
+      buffer_.reset();  // before the new one: one copy at a time
+      room_ = 0;
+      buffer_.reset(new char[room]);
+      room_ = room;
+    }
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    std::memset(buffer_.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    return simdjson::padded_string_view(buffer_.get(), text.size(), room_);
+  }
+  od::parser& parser() noexcept { return parser_; }
+
+  // Gives up what a large document made the workspace hold.
+  void trim() {
+    if (room_ <= kKeptUpTo + simdjson::SIMDJSON_PADDING) return;
+    buffer_.reset();
+    room_ = 0;
+    parser_ = od::parser();
+  }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  std::size_t room_ = 0;
+  od::parser parser_;
+};
+
+std::optional<core::Value> read(std::string_view text, std::size_t first, Workspace& space) {
+  const simdjson::padded_string_view copy = space.copy(text);
+  od::document document;
+  if (space.parser().iterate(copy).get(document)) return std::nullopt;
+  const bool object = text[first] == '{';
+  core::Value root =
+      tokens::valueOf(object ? "{" : "[", object ? tokens::OpenObject : tokens::OpenArray);
+  Assembly assembly(root);
+  Walk walk(std::string_view(copy.data(), copy.size()), assembly);
+  bool read = false;
+  if (object) {
+    od::object members;
+    read = !document.get_object().get(members) && walk.members(members);
+  } else {
+    od::array elements;
+    read = !document.get_array().get(elements) && walk.elements(elements);
+  }
+  // Past the root, the parser has no location left: nothing but blanks follows.
+  const char* rest = nullptr;
+  const bool atEnd = document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+  if (!read || !atEnd || !assembly.balanced()) return std::nullopt;
+  return root;
+}
+
+}  // namespace
+
+std::optional<core::Value> readValidDocument(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && isBlank(text[first])) ++first;
+  if (first == text.size() || (text[first] != '{' && text[first] != '[')) return std::nullopt;
+  thread_local Workspace space;
+  try {
+    std::optional<core::Value> value = read(text, first, space);
+    space.trim();
+    return value;
+  } catch (const std::bad_alloc&) {
+    space.trim();
+    return std::nullopt;  // the token reader keeps what fits
+  }
+}
+
+}  // namespace jsonkit::reading
