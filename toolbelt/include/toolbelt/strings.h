@@ -55,9 +55,10 @@ TOOLBELT_API core::Value STRINGLINE(const core::Value& cText,
                                     const core::Value& nWidth = core::Value());
 // cText with the occurrences of cSearch, found without regard to case, replaced by cReplace
 // ("" when NIL): from occurrence nStart on (all when NIL or 0), at most nCount times (no limit
-// when NIL or 0). Runs in one pass over cText. With a non-empty cSearch, texts that are no
-// strings (cReplace: nor NIL) and counts that are no numerics (nor NIL) raise an ErrorObject
-// (GenCode::Argument).
+// when NIL or 0). Runs in one pass over cText. A cSearch that is neither NIL nor a string
+// raises an ErrorObject (GenCode::Argument); with a non-empty cSearch, so do a cText that is no
+// string, a cReplace that is neither NIL nor a string and counts that are neither NIL nor
+// numerics.
 TOOLBELT_API core::Value STRTRANAT(const core::Value& cText, const core::Value& cSearch,
                                    const core::Value& cReplace = core::Value(),
                                    const core::Value& nStart = core::Value(),
