@@ -1,6 +1,6 @@
 # API reference: `cmake --build <dir> --target docs` runs doxygen over the installed headers
 # and writes <dir>/docs/html. A warning fails the target, and so does a public function or class
-# without its description.
+# without its description, or a public function whose description does not say what it raises.
 find_package(Doxygen)
 if(NOT DOXYGEN_FOUND)
   message(STATUS "doxygen not found: no docs target")
@@ -41,3 +41,18 @@ set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
 set(DOXYGEN_PREDEFINED CORE_EXPORT= CORE_API= JSONKIT_API=)
 doxygen_add_docs(docs ${family_header_dirs} COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs")
+
+# Every documented public function says what it raises ("raises nothing", "raises an ErrorObject
+# (GenCode::Bound) when ...", "raises std::bad_alloc only"), or is declared noexcept.
+set(family_public_headers "")
+foreach(dir IN LISTS family_header_dirs)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.h)
+  list(FILTER headers EXCLUDE REGEX "/api\\.h$")
+  list(APPEND family_public_headers ${headers})
+endforeach()
+add_custom_target(docs_raises
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/doxygen_comments.py --check-raises
+          ${family_public_headers}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  COMMENT "Public functions say what they raise" VERBATIM)
+add_dependencies(docs docs_raises)

@@ -24,7 +24,7 @@ struct Frame {
 // and leaving one costs two pointer moves and no allocation.
 class CORE_API Activation {
  public:
-  // `name` must outlive the activation (a string literal or an interned name).
+  // `name` must outlive the activation (a string literal or an interned name); raises nothing.
   explicit Activation(std::string_view name, const ClassRep* cls = nullptr,
                       std::uint32_t line = __builtin_LINE()) noexcept;
   ~Activation();
@@ -36,19 +36,20 @@ class CORE_API Activation {
   Activation* const outer;  // the activation that was innermost before this one
 };
 
-// Records the line the running activation is executing (done by every send and call).
+// Records the line the running activation is executing (done by every send and call); raises
+// nothing.
 CORE_API void setLine(std::uint32_t line) noexcept;
 inline void here(std::uint32_t line = __builtin_LINE()) noexcept {
   setLine(line);
 }
 
 // Name and line of the n-th activation above the current one (0: the current one);
-// "" and 0 beyond the outermost.
+// "" and 0 beyond the outermost. PROCNAME raises std::bad_alloc only, PROCLINE nothing.
 CORE_API std::string PROCNAME(int n = 0);
 CORE_API std::uint32_t PROCLINE(int n = 0);
-// Number of activations on this thread's stack.
+// Number of activations on this thread's stack; raises nothing.
 CORE_API int activationDepth() noexcept;
-// The class of the method the current activation runs, null outside methods.
+// The class of the method the current activation runs, null outside methods; raises nothing.
 CORE_API const ClassRep* currentClass() noexcept;
 
 }  // namespace core

@@ -15,9 +15,9 @@ namespace core {
 // Owned argument list for calls whose arity is known only at run time.
 class CORE_API ArgList {
  public:
+  // An empty list or one of values; adds a value or a by-reference cell, and hands out the cells
+  // as Args. None of them raises but std::bad_alloc.
   ArgList() = default;
-  // Builds the list from values, adds a value or a by-reference cell, and hands out the cells as
-  // Args; none of them raises but std::bad_alloc.
   explicit ArgList(std::vector<Value> values);
   void add(Value v);
   void addRef(Value& cell);

@@ -34,7 +34,8 @@ class CORE_API Args {
   int count() const noexcept { return count_; }
   bool has(int n) const noexcept { return n >= 1 && n <= count_; }
   // Cell n to read or assign (a position beyond PCOUNT gets a spare NIL cell), and a read that
-  // gives NIL beyond PCOUNT; neither raises. cells() is the array of cells.
+  // gives NIL beyond PCOUNT. operator[] raises an ErrorObject (GenCode::Bound) for a position
+  // below 1, and std::bad_alloc; get and cells() (the array of cells) raise nothing.
   Value& operator[](int n);
   const Value& get(int n) const noexcept {
     static const Value nil;
@@ -72,8 +73,8 @@ struct ArgPack {
 
 // Calls fn(Args&) with C++ arguments as the cells of one call, as a send or a block evaluation
 // passes them: ref(v) is a by-reference argument, anything else becomes the callee's own cell.
-// The cells live on the stack for the call. The C++ front door of a function that takes a
-// variable argument list:
+// The cells live on the stack for the call; raises what fn raises. The C++ front door of a
+// function that takes a variable argument list:
 //   Value JOIN(Args& args);
 //   template <class... A> Value JOIN(const Value& cSep, A&&... values) {
 //     return callWithArgs([](Args& a) { return JOIN(a); }, cSep, std::forward<A>(values)...);

@@ -211,9 +211,9 @@ class ArrayItems {
 // ValueArray: ordered, 1-based, growable, shared by reference.
 class CORE_API Array {
  public:
-  Array();  // a new empty array
-  // Arrays with the given elements; a new array shares nothing with another. Raise only
-  // std::bad_alloc.
+  // A new empty array, or one with the given elements; a new array shares nothing with another.
+  // Raise std::bad_alloc only.
+  Array();
   Array(std::initializer_list<Value> items);
   static Array ofSize(std::size_t n);  // n NIL elements
   explicit Array(std::vector<Value> items);
@@ -233,15 +233,16 @@ class CORE_API Array {
   std::size_t size() const noexcept;
   bool empty() const noexcept { return size() == 0; }
 
-  // Element n, 1-based. An index outside 1 .. size raises an ErrorObject.
+  // Element n, 1-based. An index outside 1 .. size raises an ErrorObject (GenCode::Bound).
   Value& at(std::int64_t n);
   const Value& at(std::int64_t n) const;
   // Element n, 1-based, as at(): raises an ErrorObject (GenCode::Bound) outside 1 .. size.
   Value& operator[](std::int64_t n) { return at(n); }
   const Value& operator[](std::int64_t n) const { return at(n); }
 
-  void add(Value v);  // append
-  // The elements, 0-based, for algorithms of the core and the libraries.
+  // Appends v; raises std::bad_alloc only.
+  void add(Value v);
+  // The elements, 0-based, for algorithms of the core and the libraries; raises nothing.
   ArrayItems& items() noexcept;
   const ArrayItems& items() const noexcept;
   // Iteration over the elements; raises nothing.

@@ -21,7 +21,7 @@ using NativeFn = std::function<Value(Args&)>;
 // A code block: evaluating it calls the C++ function with the argument cells.
 class CORE_API Block {
  public:
-  // Wraps fn (and the source text it was compiled from, if any); raises nothing.
+  // Wraps fn (and the source text it was compiled from, if any); raises std::bad_alloc only.
   explicit Block(NativeFn fn, std::string source = {});
   // Copies share the block; none of them raises.
   Block(const Block& o) noexcept : rep_(o.rep_) { detail::retain(asCounted()); }
@@ -32,7 +32,8 @@ class CORE_API Block {
   }
   ~Block() { detail::release(asCounted()); }
 
-  // Evaluates the block; pass ref(v) for a by-reference argument.
+  // Evaluates the block; pass ref(v) for a by-reference argument. Raises whatever the block
+  // raises.
   template <class... A>
   Value operator()(A&&... args) const {
     detail::ArgPack<sizeof...(A)> pack(std::forward<A>(args)...);
@@ -41,7 +42,8 @@ class CORE_API Block {
   }
   // Evaluates the block with the given cells; raises whatever the block raises.
   Value eval(Args& args) const;
-  // Source text for blocks compiled from text; empty for C++ blocks.
+  // Source text for blocks compiled from text, empty for C++ blocks; and identity with another
+  // block. They raise nothing.
   const std::string& source() const noexcept;
   bool same(const Block& o) const noexcept { return rep_ == o.rep_; }
 

@@ -23,6 +23,8 @@
 namespace core {
 
 // Compiles source; raises an ErrorObject (GenCode::Compiler) for a text that is no valid block.
+// Evaluating the block raises what its operations raise, GenCode::NoMethod at a call of a
+// function nobody registered, and GenCode::Overflow for evaluations nested too deeply.
 CORE_API Block compileBlock(std::string_view source);
 
 }  // namespace core

@@ -16,11 +16,13 @@ namespace core {
 // last change in local time, and the letters R (read-only), H (a name starting with "."),
 // D (folder). Ordinary files are always listed; cAttr holding "D" adds the folders, "." and
 // ".." among them. Entries come sorted by name bytes. A folder that cannot be read lists
-// nothing.
+// nothing. A cMask or cAttr that is neither NIL nor a string raises an ErrorObject
+// (GenCode::Argument); otherwise it raises std::bad_alloc only.
 CORE_API Value DIRECTORY(const Value& cMask = Value(), const Value& cAttr = Value());
 
 // Whether the whole of cString matches cPattern: "*" stands for any run of bytes (also none),
-// "?" for exactly one. Bytes compare exactly.
+// "?" for exactly one. Bytes compare exactly. A value that is no string raises an ErrorObject
+// (GenCode::Argument).
 CORE_API bool LIKE(const Value& cPattern, const Value& cString);
 
 // One folder's names, for walkers that need no more than the kind of each entry.
@@ -46,7 +48,8 @@ struct FolderListing {
   std::vector<FolderEntry> entries;  // sorted by name bytes, "." and ".." included
 };
 
-// Reads the folder at path; a folder that cannot be read gives opened false, nothing raises.
+// Reads the folder at path; a folder that cannot be read gives opened false. Raises
+// std::bad_alloc only.
 CORE_API FolderListing readFolder(const std::string& path);
 
 }  // namespace core

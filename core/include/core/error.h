@@ -49,18 +49,23 @@ struct ErrorInfo {
   int osCode = 0;
 };
 
-// Builds the ErrorObject and hands it to the installed handler. Never returns.
+// Builds the ErrorObject and raises it: hands it to the installed handler, and when the handler
+// does not break (or none is installed) throws it as an ErrorException. Never returns.
 [[noreturn]] CORE_API void raise(ErrorInfo info);
-// Shorthand for the common case.
+// Shorthand for the common case; raises as the one above.
 [[noreturn]] CORE_API void raise(GenCode code, std::string description, std::string operation,
                                  std::initializer_list<Value> args = {});
-// Hands an existing ErrorObject to the installed handler. Never returns.
+// Raises an existing ErrorObject as raise() does. Never returns. The value must be an instance
+// of the error class: when it leaves as an ErrorException, reading the description of another
+// value raises an ErrorObject about that value instead (GenCode::Argument, GenCode::NoVar).
 [[noreturn]] CORE_API void raiseObject(const Value& errorObject);
 
 // The C++ exception a failure becomes when no handler recovers it.
 class CORE_API ErrorException : public std::exception {
  public:
-  // Carries the ErrorObject; what() is its description, error() the object. None of them raises.
+  // Carries the ErrorObject; what() is its description, error() the object. The constructor
+  // raises std::bad_alloc, and for a value that is no error object what reading its description
+  // raises (see raiseObject); what() and error() raise nothing.
   explicit ErrorException(Value errorObject);
   const char* what() const noexcept override { return what_.c_str(); }
   const Value& error() const noexcept { return error_; }
@@ -85,18 +90,22 @@ class CORE_API BreakSignal {
 // other value raises an argument error and leaves the handler in force: taking it for NIL
 // would switch error handling off unnoticed.
 CORE_API Value ERRORBLOCK(const Value& bNew);
-CORE_API Value ERRORBLOCK();  // the current handler, unchanged
-// Abandons the innermost guarded region with x as its recover value.
+CORE_API Value ERRORBLOCK();  // the current handler, unchanged; raises nothing
+// Abandons the innermost guarded region with x as its recover value: throws BreakSignal, which
+// outside any guarded region leaves as that C++ exception (it is no std::exception).
 [[noreturn]] CORE_API void BREAK(Value x = Value());
 
 // The handler that breaks out with the ErrorObject, and the silent one that breaks with NIL.
+// Making them raises std::bad_alloc only; evaluated, they raise BreakSignal (BREAK).
 CORE_API Block breakingHandler();
 CORE_API Block silentBreakingHandler();
 
 // Installs a handler for the life of a scope and restores the replaced one on every exit.
 class CORE_API ErrorBlockScope {
  public:
-  // Installs handler and keeps the replaced one (saved()); nothing raises.
+  // Installs handler and keeps the replaced one (saved()). As ERRORBLOCK, a handler that is
+  // neither a block nor NIL raises an ErrorObject (GenCode::Argument) and installs nothing;
+  // restoring and saved() raise nothing.
   explicit ErrorBlockScope(const Value& handler) : saved_(ERRORBLOCK(handler)) {}
   ~ErrorBlockScope() { ERRORBLOCK(saved_); }
   ErrorBlockScope(const ErrorBlockScope&) = delete;
@@ -120,7 +129,9 @@ class CORE_API GuardedRegion {
 }  // namespace detail
 
 // A guarded region: runs body; a BREAK inside it (from any depth of this thread) continues in
-// recover with the value handed to BREAK. Both functions return a Value (or void).
+// recover with the value handed to BREAK. Both functions return a Value (or void). Raises what
+// body raises that is no BREAK (a failure under a handler that does not break, say), and what
+// recover raises.
 template <class Body, class Recover>
 auto guarded(Body&& body, Recover&& recover) -> decltype(body()) {
   try {
@@ -132,7 +143,9 @@ auto guarded(Body&& body, Recover&& recover) -> decltype(body()) {
 }
 
 // The common library pattern: install the breaking handler, run op guarded, restore the
-// handler on both paths; a failure continues in recover with the ErrorObject.
+// handler on both paths; a failure continues in recover with the ErrorObject. Raises what
+// recover raises, C++ exceptions of body that are no failure (std::bad_alloc, say), and
+// std::bad_alloc when the handler cannot be made.
 template <class Body, class Recover>
 auto guardedCall(Body&& body, Recover&& recover) -> decltype(body()) {
   struct Restore {

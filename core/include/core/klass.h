@@ -41,10 +41,14 @@ enum MethodFlag : unsigned {
 // argument cells.
 using MethodFn = std::function<Value(Object& self, Args& args)>;
 
-// Collects the members and methods of a class while its definer runs; its calls raise nothing.
+// Collects the members and methods of a class while its definer runs. Its calls raise
+// std::bad_alloc only, except superclass (see there).
 class CORE_API ClassBuilder {
  public:
-  // Superclasses, in declaration order; pass what their class functions return.
+  // Superclasses, in declaration order; pass what their class functions return. A value that
+  // is no class object, or a second superclass with another native state, raises an ErrorObject
+  // (GenCode::Argument). var declares a member variable, method and classMethod a method; these
+  // raise std::bad_alloc only.
   ClassBuilder& superclass(const Value& classObject);
   ClassBuilder& var(std::string_view name, Vis vis = Vis::Exported);
   ClassBuilder& method(std::string_view name, MethodFn fn, unsigned flags = Plain,
@@ -52,12 +56,14 @@ class CORE_API ClassBuilder {
   ClassBuilder& classMethod(std::string_view name, MethodFn fn, Vis vis = Vis::Exported) {
     return method(name, std::move(fn), ClassMethod, vis);
   }
-  // A property backed by one method that tells a read (no argument) from a write (one).
+  // A property backed by one method that tells a read (no argument) from a write (one); raises
+  // std::bad_alloc only.
   ClassBuilder& property(std::string_view name, MethodFn fn, bool assignable = true,
                          Vis vis = Vis::Exported) {
     return method(name, std::move(fn), Access | (assignable ? Assign : 0u), vis);
   }
-  // A property backed by a block that receives the object and, on a write, the new value.
+  // A property backed by a block that receives the object and, on a write, the new value;
+  // raises std::bad_alloc only.
   ClassBuilder& property(std::string_view name, Block block, bool assignable = true,
                          Vis vis = Vis::Exported);
 
@@ -65,7 +71,7 @@ class CORE_API ClassBuilder {
   // outside its methods; raises nothing.
   MemberAccess memberAccess() const noexcept { return MemberAccess(cls_); }
 
-  // Builds into cls; called by defineClass only.
+  // Builds into cls; called by defineClass only. Raises nothing.
   explicit ClassBuilder(ClassRep* cls) : cls_(cls) {}
 
  private:
@@ -73,18 +79,23 @@ class CORE_API ClassBuilder {
   ClassRep* cls_;
 };
 
-// Finds or defines and registers a class. Returns its class object.
+// Finds or defines and registers a class. Returns its class object. Raises what the definer
+// raises (then nothing is registered) and what the class's initClass raises.
 CORE_API Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)>& define);
-// The registered class object of that name, NIL when none.
+// The registered class object of that name, NIL when none; raises std::bad_alloc only.
 CORE_API Value CLASSOBJECT(std::string_view name);
-// Whether the object answers a method of that name; false for anything but an object.
+// Whether the object answers a method of that name; false for anything but an object. Raises
+// std::bad_alloc only.
 CORE_API bool ISMETHOD(const Value& obj, std::string_view name);
-// The value core's open record class: any member may be assigned and read back.
+// The value core's open record class: any member may be assigned and read back. Raises
+// std::bad_alloc only.
 CORE_API Value DATAOBJECT();
-// The error class; its instances are the ErrorObjects raised by the core.
+// The error class; its instances are the ErrorObjects raised by the core. Raises std::bad_alloc
+// only.
 CORE_API Value ERRORCLASS();
 
-// Creates an instance of a class object: sends it new with the arguments.
+// Creates an instance of a class object: sends it new with the arguments. Raises what the
+// class's init raises, and an ErrorObject (GenCode::NoMethod) for a value that is no object.
 template <class... A>
 Value newObject(const Value& classObject, A&&... args) {
   return classObject.send("new", std::forward<A>(args)...);

@@ -15,7 +15,8 @@ class ClassBuilder;
 class CORE_API MemberAccess {
  public:
   // The member variable of obj; raises an ErrorObject (GenCode::NoVar) when obj has no instance
-  // variable of that name and GenCode::Visibility when the class may not reach it.
+  // variable of that name and GenCode::Visibility (GenCode::ReadOnly for a read-only one) when
+  // the class may not assign it.
   Value& ivar(const Object& obj, Symbol member) const;
   // Reads a member as obj:member would in a method of the class; raises as that read would.
   Value get(const Object& obj, Msg member) const;

@@ -42,8 +42,10 @@ class CORE_API Object {
   ~Object() { detail::release(asCounted()); }
 
   template <class... A>
-  // Sends message m with the arguments (pass ref(v) by reference); raises an ErrorObject
-  // (GenCode::NoMethod) when the object answers no such message, and whatever the method raises.
+  // Sends message m with the arguments (pass ref(v) by reference), or with the cells of a call
+  // (sendArgs). Raises an ErrorObject: GenCode::NoMethod when the object answers no such
+  // message, GenCode::Visibility when the sender may not call it (GenCode::ReadOnly when it
+  // assigns a member it may only read); and whatever the method raises.
   Value send(Msg m, A&&... args) const {
     detail::ArgPack<sizeof...(A)> pack(std::forward<A>(args)...);
     Args a(pack.cells, static_cast<int>(sizeof...(A)));
@@ -53,16 +55,26 @@ class CORE_API Object {
   // A method receives its receiver as Object&; it must not assign another object to it.
   // Member read and assignment, honouring visibility, ACCESS/ASSIGN properties and the
   // getNoIVar/setNoIVar fallback. set returns the value stored (or what the ASSIGN method gives).
+  // They raise an ErrorObject: GenCode::NoVar for a member the object lacks (without a
+  // fallback), GenCode::Visibility for one the sender may not reach, GenCode::ReadOnly for an
+  // assignment of a read-only member or property; and whatever an ACCESS, ASSIGN or fallback
+  // method raises.
   Value get(Msg member) const;
   Value set(Msg member, Value v) const;
-  // The slot of an instance variable, for methods of the class working on it in place.
+  // The slot of an instance variable, for methods of the class working on it in place. Raises
+  // an ErrorObject: GenCode::NoVar when the object has no instance variable of that name,
+  // GenCode::Visibility (GenCode::ReadOnly for a read-only one) when the running method may not
+  // assign it.
   Value& ivar(Symbol member) const;
 
-  // The superclass part named like the superclass ("zvObj"), for sending init/initClass to it.
+  // The superclass part named like the superclass ("zvObj"), for sending init/initClass to it;
+  // raises an ErrorObject (GenCode::NoVar) when the object's class has no superclass of that
+  // name.
   SuperPart super(std::string_view className) const;
 
   // The object's class, its name, whether it is a class object, whether it derives from the named
-  // class, and identity with another object; none of them raises.
+  // class, and identity with another object; none of them raises (isDerivedFrom compares
+  // lower-cased copies of the names, and running out of memory there ends the process).
   const ClassRep& classRep() const noexcept;
   std::string_view className() const noexcept;
   bool isClassObject() const noexcept;

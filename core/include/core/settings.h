@@ -16,8 +16,10 @@ enum SetId : int {
   SET_43 = 43,
 };
 
-// With one argument returns the setting; with two sets it and returns the previous value.
-// Thread-safe.
+// With one argument returns the setting; with two sets it and returns the previous value (NIL
+// as the new value changes nothing). Thread-safe. A value of the wrong kind for a setting with a
+// known meaning raises an ErrorObject (GenCode::Argument); otherwise they raise std::bad_alloc
+// only.
 CORE_API Value SET(int id);
 CORE_API Value SET(int id, const Value& newValue);
 

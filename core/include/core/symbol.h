@@ -17,8 +17,8 @@ struct SymbolRep;
 // Keep one in a static at a hot call site to skip the lookup of the text.
 class CORE_API Symbol {
  public:
-  // Interns the name (raises nothing); id() and name() read the interned entry, == compares
-  // identity.
+  // Interns the name; raises std::bad_alloc only. id() and name() read the interned entry, ==
+  // compares identity.
   Symbol(std::string_view name);  // NOLINT: names convert implicitly
   Symbol(const char* name) : Symbol(std::string_view(name)) {}
   Symbol(const std::string& name) : Symbol(std::string_view(name)) {}
@@ -36,7 +36,8 @@ class CORE_API Symbol {
 // the line it is executing when it sends. (__builtin_LINE as a default argument is the caller's
 // line in GCC and Clang alike, also where the standard library lacks source_location.)
 struct Msg {
-  // The message name (sym) and the line of the call site (line); building one raises nothing.
+  // The message name (sym) and the line of the call site (line); building one interns the name,
+  // which raises std::bad_alloc only.
   Symbol sym;
   std::uint32_t line;
   Msg(const char* name, std::uint32_t callLine = __builtin_LINE()) : sym(name), line(callLine) {}

@@ -92,7 +92,8 @@ class CORE_API Value {
   requires std::is_floating_point_v<T> Value(T d)
   noexcept : kind_(Kind::Float) { u_.d = static_cast<double>(d); }
   // A char is a one-byte string, as CHR gives it. Wider character types have no byte of the
-  // ANSI code page to stand for; convert them to text first.
+  // ANSI code page to stand for; convert them to text first. Strings raise std::bad_alloc only;
+  // arrays, blocks and objects raise nothing.
   template <class T>
   requires std::is_same_v<T, char> Value(T c) : Value(std::string_view(&c, 1)) {}
   template <class T>
@@ -163,7 +164,8 @@ class CORE_API Value {
   bool isObject() const noexcept { return kind_ == Kind::Object; }
   bool isTrue() const noexcept { return kind_ == Kind::Logical && u_.l; }
 
-  // Checked accessors: a value of another kind raises an ErrorObject (argument error).
+  // Checked accessors: a value of another kind raises an ErrorObject (GenCode::Argument); toInt
+  // also raises GenCode::Overflow for a floating value outside the 64-bit range.
   std::string_view str() const;
   std::string string() const { return std::string(str()); }
   std::int64_t toInt() const;  // floating values are truncated toward zero
@@ -174,15 +176,17 @@ class CORE_API Value {
   Block block() const;
   Object object() const;
 
-  // Raw payload access for code that has already tested the kind.
+  // Raw payload access for code that has already tested the kind; raises nothing.
   std::int64_t intUnchecked() const noexcept { return u_.i; }
   double floatUnchecked() const noexcept { return u_.d; }
 
   // Identity of the shared representation (arrays, blocks, objects); null for scalars.
   const void* identity() const noexcept { return isCounted() ? u_.rep : nullptr; }
 
-  // Messages and members, for object values (anything else raises). The call holds the receiver
-  // for its duration, so a method may drop the last other reference to its own object.
+  // Messages and members, raising as Object's send, get and set do; for a value that is no
+  // object, send raises an ErrorObject (GenCode::NoMethod), get and set GenCode::NoVar. The call
+  // holds the receiver for its duration, so a method may drop the last other reference to its
+  // own object.
   template <class... A>
   Value send(Msg m, A&&... args) const;
   Value get(Msg member) const;
@@ -212,7 +216,7 @@ class CORE_API Value {
 static_assert(sizeof(Value) <= 16, "Value must stay within 16 bytes");
 
 // Exact equality (==): same kind, strings byte for byte, numerics by value, identity for
-// arrays, blocks and objects.
+// arrays, blocks and objects; raises nothing.
 CORE_API bool exactEquals(const Value& a, const Value& b) noexcept;
 // Plain equality (=): agrees with exact equality for every kind; strings of different lengths
 // are unequal (no prefix matching), so a scan by value never finds "abc" when asked for "ab".
@@ -220,7 +224,8 @@ CORE_API bool plainEquals(const Value& a, const Value& b) noexcept;
 inline bool operator==(const Value& a, const Value& b) noexcept {
   return exactEquals(a, b);
 }
-// Order comparison of two numerics, dates or strings (byte order); other pairs raise.
+// Order comparison of two numerics, dates, strings (byte order) or logicals (false first); any
+// other pair raises an ErrorObject (GenCode::Argument).
 CORE_API int compare(const Value& a, const Value& b);
 inline bool operator<(const Value& a, const Value& b) {
   return compare(a, b) < 0;
@@ -236,8 +241,10 @@ inline bool operator>=(const Value& a, const Value& b) {
 }
 
 // Arithmetic as the runtime defines it: + joins strings and adds numerics (date + n moves a
-// date), integral results stay integral while they fit in 64 bits, / gives an integral result
-// only when the division is exact. Mismatched kinds raise.
+// date), - on strings moves the left one's trailing blanks to the end and two dates give the
+// days between, integral results stay integral while they fit in 64 bits, / gives an integral
+// result only when the division is exact. Mismatched kinds, and a date moved off the calendar,
+// raise an ErrorObject (GenCode::Argument); / and % by zero raise GenCode::ZeroDiv.
 CORE_API Value operator+(const Value& a, const Value& b);
 CORE_API Value operator-(const Value& a, const Value& b);
 CORE_API Value operator*(const Value& a, const Value& b);

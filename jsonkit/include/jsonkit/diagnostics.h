@@ -12,6 +12,7 @@ namespace jsonkit {
 
 // The class object of "ErrorInfoEntity". new (cTitle, cDescription, cErrorTyp, cTimestamp,
 // lCrashed, oError, cCallStack); toString gives the report text (Windows-1252, CR LF lines).
+// Defining the class, making an entry and its text raise std::bad_alloc only.
 JSONKIT_API core::Value ERRORINFOENTITY();
 
 }  // namespace jsonkit

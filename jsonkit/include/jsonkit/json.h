@@ -27,19 +27,26 @@ inline constexpr char kReplacementByte = '?';
 // The JSON text of any value. lRecursionDetected, when given, receives true after a value that
 // contains itself was cut (written as null at the point of recurrence), and NIL otherwise.
 // Calls made while another call of the same thread is writing (from json_escape_self methods)
-// join that call's cycle detection and leave lRecursionDetected untouched.
+// join that call's cycle detection and leave lRecursionDetected untouched. Raises an
+// ErrorObject (GenCode::Overflow) for nesting beyond kMaxWriteDepth, what a json_escape_self
+// method raises, and std::bad_alloc.
 JSONKIT_API core::Value JSON_SERIALIZE(const core::Value& xValue,
                                        core::Value* lRecursionDetected = nullptr);
-// A complete JSON string literal of cText (NIL counts as "").
+// A complete JSON string literal of cText (NIL counts as ""). Another kind raises an ErrorObject
+// (GenCode::Argument); otherwise it raises std::bad_alloc only.
 JSONKIT_API core::Value JSON_ESCAPE_STRING(const core::Value& cText);
 
 // The value of JSON text. lError, when given, receives false, or true when the text held no
 // token, when a closing brace found no object to close, when a square bracket closed an object,
 // when the text ended with arrays or objects still open, or when the value did not fit in
 // memory; the value assembled so far is returned (containers never closed are not attached to
-// their parents). Reading takes time linear in the text.
+// their parents). Reading takes time linear in the text. A cJson that is neither NIL nor a
+// string raises an ErrorObject (GenCode::Argument); every other failure, running out of memory
+// included, sets lError instead of raising.
 JSONKIT_API core::Value JSON_UNSERIALIZE(const core::Value& cJson, core::Value* lError = nullptr);
-// The decoded content of a JSON string literal given with its quotation marks.
+// The decoded content of a JSON string literal given with its quotation marks (NIL counts as
+// ""). Another kind raises an ErrorObject (GenCode::Argument), a text that does not fit in
+// memory GenCode::Overflow.
 JSONKIT_API core::Value JSON_UNESCAPE_STRING(const core::Value& cText);
 
 // Levels of nesting that JSON_PRETTY_OUT indents: lines nested deeper are indented as those at
@@ -48,11 +55,15 @@ inline constexpr int kPrettyIndentLimit = 32;
 
 // JSON text laid out on indented lines (CR LF, three blanks per level up to kPrettyIndentLimit),
 // and without layout. Both take time linear in the text. Text that does not fit in memory
-// raises an error (genCode Overflow), as any failure of the value core does.
+// raises an error (genCode Overflow), as any failure of the value core does; a cJson that is
+// neither NIL nor a string raises an ErrorObject (GenCode::Argument).
 JSONKIT_API core::Value JSON_PRETTY_OUT(const core::Value& cJson);
 JSONKIT_API core::Value JSON_CONDENSE_OUT(const core::Value& cJson);
 
-// The class object of "JSON_Container", the object type of JSON objects.
+// The class object of "JSON_Container", the object type of JSON objects, defined on the first
+// call; raises std::bad_alloc only. Its methods raise an ErrorObject (GenCode::Overflow) where
+// memory runs out; assigning m_json_hash raises GenCode::Argument for a value that is no string
+// and GenCode::Bound for a hash without its pair.
 JSONKIT_API core::Value JSON_CONTAINER();
 
 }  // namespace jsonkit

@@ -22,13 +22,19 @@
 
 namespace procrun {
 
-// The class "_TRunProcess_base_": the 72-byte start-up record with its members.
+// The class "_TRunProcess_base_": the 72-byte start-up record with its members. Defining the
+// class raises std::bad_alloc only; a text member that finds no memory below 4 GiB raises an
+// ErrorObject (GenCode::Os).
 PROCRUN_API core::Value _TRUNPROCESS_BASE_();
-// The class "TRunProcess", derived from "_TRunProcess_base_".
+// The class "TRunProcess", derived from "_TRunProcess_base_". Defining the class raises
+// std::bad_alloc only; its methods raise an ErrorObject (GenCode::Argument) for a member or
+// argument of the wrong kind.
 PROCRUN_API core::Value TRUNPROCESS();
 
 // Runs a program (or, without one, a command of the command interpreter) in one call; true when
-// the exit code read after the start is 0 or 259 (still running).
+// the exit code read after the start is 0 or 259 (still running). Texts that are no strings, or
+// an aEnvironment that is no array of {name, value} pairs, raise an ErrorObject
+// (GenCode::Argument, GenCode::Bound for a short pair).
 PROCRUN_API core::Value RUNPROC(const core::Value& cProgram = {}, const core::Value& cCommand = {},
                                 const core::Value& cDirectory = {},
                                 const core::Value& aEnvironment = {}, const core::Value& lWait = {},
@@ -36,11 +42,14 @@ PROCRUN_API core::Value RUNPROC(const core::Value& cProgram = {}, const core::Va
 
 // Lets a child started with lCreateSuspended go on: hThread of its runner names it. Answers the
 // previous suspend count (1 when the child was held and now runs, 0 when it was not held), or -1
-// for a value that is no thread handle of a child started here.
+// for a value that is no thread handle of a child started here. Raises nothing but an
+// ErrorObject (GenCode::Overflow) for a floating hThread beyond the 64-bit range.
 PROCRUN_API core::Value RESUMETHREAD(const core::Value& hThread = {});
 
 // "0x" and six hexadecimal digits of a colour: an array {1, 2, 3} gives 0x030201, the colour
-// number red + 256 * green + 65536 * blue of the same intensities 0x010203.
+// number red + 256 * green + 65536 * blue of the same intensities 0x010203. An array shorter
+// than three raises an ErrorObject (GenCode::Bound), an element that is no numeric
+// GenCode::Argument; another kind of xColor gives "0x" alone.
 PROCRUN_API core::Value COLOR2HEX(const core::Value& xColor = {});
 
 }  // namespace procrun

@@ -18,7 +18,9 @@
 
 namespace toolbelt {
 
-// The class object of "ArrayKonverter".
+// The class object of "ArrayKonverter", defined on the first call; raises std::bad_alloc only.
+// arrayToString raises an ErrorObject (GenCode::Argument) for a value that is no array,
+// stringToArray for one that is no string.
 TOOLBELT_API core::Value ARRAYKONVERTER();
 
 }  // namespace toolbelt

@@ -11,7 +11,10 @@
 
 namespace toolbelt {
 
-// The class object of "ArrayList".
+// The class object of "ArrayList", defined on the first call; raises std::bad_alloc only. Its
+// methods raise what the array functions they apply raise (AADD, AREMOVE, ASCAN, AEVAL: an
+// ErrorObject with GenCode::Argument for a wrong kind, GenCode::Bound for a position outside the
+// list) and what a caller's block raises.
 TOOLBELT_API core::Value ARRAYLIST();
 
 }  // namespace toolbelt

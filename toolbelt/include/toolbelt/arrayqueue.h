@@ -7,7 +7,8 @@
 
 namespace toolbelt {
 
-// The class function: returns the class object "ArrayQueue".
+// The class function: returns the class object "ArrayQueue", defined on the first call. It and
+// the queue's methods raise std::bad_alloc only.
 TOOLBELT_API core::Value ARRAYQUEUE();
 
 }  // namespace toolbelt

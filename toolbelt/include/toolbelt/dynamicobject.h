@@ -7,7 +7,8 @@
 
 namespace toolbelt {
 
-// The class function: returns the class object "DynamicObject".
+// The class function: returns the class object "DynamicObject", defined on the first call. It
+// raises std::bad_alloc only, and so do reads and assignments of undeclared members.
 TOOLBELT_API core::Value DYNAMICOBJECT();
 
 }  // namespace toolbelt

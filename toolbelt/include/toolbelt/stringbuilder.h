@@ -16,7 +16,10 @@
 namespace toolbelt {
 
 // The class object of "StringBuilder". new(cText, nCapacity): the starting text ("" when NIL)
-// and the longest text toString returns (0 or NIL: no limit).
+// and the longest text toString returns (0 or NIL: no limit). Defining the class raises
+// std::bad_alloc only; its methods raise an ErrorObject (GenCode::Argument) for a starting text,
+// capacity, insert position or replace argument of the wrong kind, and TRANSFORM's errors in
+// appendFormat.
 TOOLBELT_API core::Value STRINGBUILDER();
 
 }  // namespace toolbelt

@@ -18,9 +18,12 @@
 
 namespace toolbelt {
 
-// The class object of "zvTemp".
+// The class object of "zvTemp", defined on the first call; raises std::bad_alloc only. Its
+// PathName and appTempFile raise an ErrorObject (GenCode::Argument) for a cPath or cExt that is
+// no string (appTempFile: nor NIL).
 TOOLBELT_API core::Value ZVTEMP();
-// The absolute working directory of the process.
+// The absolute working directory of the process ("" when it cannot be read); raises
+// std::bad_alloc only.
 TOOLBELT_API core::Value CURPATHTEMP();
 
 }  // namespace toolbelt

@@ -8,7 +8,9 @@
 
 namespace toolbelt {
 
-// The class function: returns the class object "TokenList".
+// The class function: returns the class object "TokenList", defined on the first call; raises
+// std::bad_alloc only. In a list that ignores case, a key that is no string raises an
+// ErrorObject (GenCode::Argument); list and evalList raise what the caller's block raises.
 TOOLBELT_API core::Value TOKENLIST();
 
 }  // namespace toolbelt

@@ -20,15 +20,17 @@ namespace x11desktop {
 
 // Makes the X11 box the core's display box (core::setDisplayBox): from then on, while the
 // environment names a display that answers, CONFIRMBOX and the standard error handler ask there.
+// Raises nothing.
 X11DESKTOP_API void install();
 
 // The question box as a small modal window of its own: the text, a row of buttons, Enter for
 // the default button, Escape or the window manager's close for the answer nobody gave.
-// Nothing when no display answers.
+// Nothing when no display answers. Raises std::bad_alloc only.
 X11DESKTOP_API std::optional<int> askWithBox(const core::ConfirmRequest& request);
 
 // True when the display shows a window titled exactly ansiTitle (Windows-1252), mapped or
-// iconified, whichever program it belongs to; false without a display.
+// iconified, whichever program it belongs to; false without a display. Raises std::bad_alloc
+// only.
 X11DESKTOP_API bool displayShowsWindow(std::string_view ansiTitle);
 
 }  // namespace x11desktop

@@ -18,10 +18,12 @@ namespace devicecheck {
 // A button was pressed; addressed to the button.
 inline constexpr std::int64_t EVENT_ACTIVATE = 0x100010;
 
+// The class function of zvDeviceCheckDialog, defined on the first call. It and the dialog's
+// methods raise std::bad_alloc only.
 DEVICECHECK_API core::Value ZVDEVICECHECKDIALOG();
 
 // Where the terminal stand-in reads its keys and writes its window: standard input and
-// output unless changed. Dialogs created afterwards use the new descriptors.
+// output unless changed. Dialogs created afterwards use the new descriptors. Raises nothing.
 DEVICECHECK_API void useTerminal(int inFd, int outFd);
 
 }  // namespace devicecheck

@@ -7,7 +7,7 @@
 namespace zvobj {
 
 // The class function of zvObj. The class answers initClass and its instances answer init,
-// both without arguments.
+// both without arguments. Defining the class and its methods raise std::bad_alloc only.
 ZVOBJ_API core::Value ZVOBJ();
 
 }  // namespace zvobj

@@ -10,7 +10,7 @@ namespace zvwinapi {
 // a window with exactly this title is shown on the user's desktop, that is a window of the X
 // display named by DISPLAY that is mapped or iconified (when built with x11desktop), or a shown
 // stand-in window of the terminal desktop (core::WindowRegistration). Anything but a string is no
-// title: false.
+// title: false. Defining the class and isWindowActive raise std::bad_alloc only.
 ZVWINAPI_API core::Value WINAPI();
 
 }  // namespace zvwinapi
