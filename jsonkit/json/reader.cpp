@@ -71,12 +71,23 @@ Value readDocument(const Value& cJson, Value* lError) {
     setFlag(lError, false);
     return std::move(*valid);
   }
+  bool failed = false;
+  Value root = reading::readByTokens(text, failed);
+  setFlag(lError, failed);
+  return root;
+}
+
+}  // namespace
+
+namespace reading {
+
+Value readByTokens(std::string_view text, bool& failed) {
   // Tokens are matched as the assembly goes, which needs no list of them all.
   tokens::Cursor cursor(text);
   tokens::Span span{};
-  setFlag(lError, false);
+  failed = false;
   if (!cursor.next(span)) {
-    setFlag(lError, true);
+    failed = true;
     return Value();
   }
   const std::string_view first = tokens::textOf(text, span);
@@ -84,31 +95,27 @@ Value readDocument(const Value& cJson, Value* lError) {
   Value root = tokens::valueOf(first, code);
   if (code > 3) return root;
 
-  bool failed = false;
-  {
-    reading::Assembly assembly(root);
-    core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
-    core::guarded(
-        [&] {
-          try {
-            while (cursor.next(span)) take(assembly, tokens::textOf(text, span));
-            failed = !assembly.balanced();  // truncated, or closed by the other bracket
-          } catch (const std::bad_alloc&) {
-            failed = true;
-          }
-        },
-        [&](Value&) { failed = true; });
-    try {
-      assembly.keepUnclosed();
-    } catch (const std::bad_alloc&) {
-      failed = true;
-    }
+  reading::Assembly assembly(root);
+  core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
+  core::guarded(
+      [&] {
+        try {
+          while (cursor.next(span)) take(assembly, tokens::textOf(text, span));
+          failed = !assembly.balanced();  // truncated, or closed by the other bracket
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        }
+      },
+      [&](Value&) { failed = true; });
+  try {
+    assembly.keepUnclosed();
+  } catch (const std::bad_alloc&) {
+    failed = true;
   }
-  setFlag(lError, failed);
   return root;
 }
 
-}  // namespace
+}  // namespace reading
 
 // A document that does not fit in memory sets lError; inside the assembly, what was assembled is
 // kept (above).

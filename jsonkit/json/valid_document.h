@@ -1,7 +1,7 @@
-// Reading a document that is valid JSON with a validating parser (simdjson), which is several
-// times faster than cutting the text into tokens. It gives exactly the value the token reader
-// gives: it feeds the same assembly the same events, and strings and numbers are taken by the
-// token reader's own rules.
+// The two readers behind JSON_UNSERIALIZE: one for any text, by its tokens, and one for documents
+// that are valid JSON, with a validating parser (simdjson), several times faster. The second
+// gives exactly the value the first gives: it feeds the same assembly the same events, and takes
+// strings and numbers by the token reader's own rules.
 #pragma once
 
 #include <optional>
@@ -14,5 +14,10 @@ namespace jsonkit::reading {
 // The value of text when it is one JSON object or array, valid as a whole; nothing for any other
 // text, which the token reader then reads.
 std::optional<core::Value> readValidDocument(std::string_view text);
+
+// The value of any text by its tokens, as JSON_UNSERIALIZE reads it; failed tells whether the
+// text was not a sound document (it ended with containers open, closed one with the other kind
+// of bracket or did not fit in memory). Defined in reader.cpp.
+core::Value readByTokens(std::string_view text, bool& failed);
 
 }  // namespace jsonkit::reading
