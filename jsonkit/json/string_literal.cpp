@@ -124,9 +124,39 @@ const std::array<EscapedByte, 256>& escapedBytes() {
 
 }  // namespace
 
-// Sizes the output once and fills it in place; every escape is copied as six bytes into room
-// kept past the end, then the string is cut to its length.
+namespace {
+
+// The length of the run of bytes at the start of text that stand as they are, eight at a time:
+// a byte below 0x20, from 0x80 on, a quotation mark or a reverse solidus ends it.
+std::size_t plainPrefix(std::string_view text) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t slash = w ^ (kOnes * '\\');
+    // A high bit: the byte is from 0x80 on, or the subtraction borrowed from a byte below 0x20,
+    // a quotation mark or a solidus (a borrow reaches only the bytes after such a byte).
+    if (((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes) | w) & kHighs) break;
+  }
+  while (i < text.size() && kEscape[static_cast<unsigned char>(text[i])] == 0) ++i;
+  return i;
+}
+
+}  // namespace
+
+// A text without a byte to escape is copied as it stands. Otherwise the output is sized once and
+// filled in place; every escape is copied as six bytes into room kept past the end, then the
+// string is cut to its length.
 void appendQuoted(std::string& out, std::string_view text) {
+  if (plainPrefix(text) == text.size()) {
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return;
+  }
   const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
   std::size_t size = 2;
   for (const char c : text) size += kEscapedBytes[static_cast<unsigned char>(c)].size;

@@ -6,6 +6,7 @@
 // The queue lives in trivially destructible thread-locals, so it is usable at thread exit too.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "model/representations.h"
 
@@ -71,7 +72,15 @@ StringRep* StringRep::make(std::string_view text) {
   return rep;
 }
 
+StringRep* StringRep::adopt(std::string&& text) {
+  void* mem = ::operator new(sizeof(StringRep) + sizeof(std::string));
+  auto* rep = new (mem) StringRep(kAdopted);
+  new (rep + 1) std::string(std::move(text));
+  return rep;
+}
+
 void StringRep::free(StringRep* rep) noexcept {
+  if (rep->size & kAdopted) std::destroy_at(rep->adopted());
   rep->~StringRep();
   ::operator delete(rep);
 }

@@ -16,19 +16,31 @@
 namespace core {
 namespace detail {
 
-// A string and its bytes in one allocation: the bytes follow the representation.
+// A string and its bytes in one allocation: the bytes follow the representation. A long
+// std::string handed over by move is kept as it is instead (it follows the representation in
+// their place), so that a text built in a std::string becomes a value without a copy.
 struct StringRep final : Counted {
   static StringRep* make(std::string_view text);
+  static StringRep* adopt(std::string&& text);
   static void free(StringRep* rep) noexcept;
 
-  std::string_view view() const noexcept { return {reinterpret_cast<const char*>(this + 1), size}; }
-
-  std::size_t size;
+  std::string_view view() const noexcept {
+    if (size & kAdopted) return *adopted();
+    return {reinterpret_cast<const char*>(this + 1), size};
+  }
 
  private:
+  static constexpr std::size_t kAdopted = std::size_t{1} << 63;
+
   explicit StringRep(std::size_t n) noexcept : Counted(Type::String), size(n) {}
   ~StringRep() = default;
+  const std::string* adopted() const noexcept {
+    return std::launder(reinterpret_cast<const std::string*>(this + 1));
+  }
+
+  std::size_t size;  // of the bytes that follow; kAdopted when a std::string follows instead
 };
+static_assert(sizeof(StringRep) % alignof(std::string) == 0);
 
 // An array and room for its first elements in one allocation: the room follows the
 // representation, so an array made at its final size costs one allocation.

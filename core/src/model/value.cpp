@@ -24,8 +24,11 @@ Value::Value(const char* s) : Value(std::string_view(s ? s : "")) {}
 Value::Value(std::string_view s) : kind_(Kind::String) {
   u_.rep = newString(s);
 }
+// Long texts keep their buffer; short ones are copied into one allocation with the value's
+// representation, which is smaller than a std::string's.
 Value::Value(std::string&& s) : kind_(Kind::String) {
-  u_.rep = newString(s);
+  constexpr std::size_t kAdoptFrom = 1024;
+  u_.rep = s.size() >= kAdoptFrom ? detail::StringRep::adopt(std::move(s)) : newString(s);
 }
 
 Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
