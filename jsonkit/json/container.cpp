@@ -98,10 +98,11 @@ Value onUnserializePop(Object& self, Args&) {
 }
 
 Value escapeSelf(Object& self, Args&) {
-  std::string out;
+  core::TextBuffer out;
   PropertyTable table(self);
-  container::appendText(out, table, [](std::string& o, const Value& v) { writer::append(o, v); });
-  return Value(std::move(out));
+  container::appendText(out, table,
+                        [](core::TextBuffer& o, const Value& v) { writer::append(o, v); });
+  return out.take();
 }
 
 // m_json_props: the list of pairs {key, value}; made when first asked for (see PropertyTable).

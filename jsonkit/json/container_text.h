@@ -10,22 +10,22 @@
 namespace jsonkit::container {
 
 // Keys are escaped like strings, so a key holding a quotation mark still gives valid JSON.
-inline void appendKey(std::string& out, const core::Value& key) {
+inline void appendKey(core::TextBuffer& out, const core::Value& key) {
   literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
 }
 
 // Appends the braces around the pairs; appendValue (out, v) writes a property value.
 template <class AppendValue>
-void appendText(std::string& out, PropertyTable& table, AppendValue&& appendValue) {
-  out.push_back('{');
+void appendText(core::TextBuffer& out, PropertyTable& table, AppendValue&& appendValue) {
+  out.put('{');
   // By position, re-reading the size: a caller's code run by a value may change this container.
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) out.push_back(',');
+    if (i > 0) out.put(',');
     appendKey(out, table.key(i));
-    out.push_back(':');
+    out.put(':');
     appendValue(out, table.value(i));
   }
-  out.push_back('}');
+  out.put('}');
 }
 
 }  // namespace jsonkit::container

@@ -14,10 +14,10 @@ constexpr int kExponentBias = 1075;    // value = mantissa * 2^(biased exponent 
 constexpr int kFastLimit = 1023 + 43;  // biased exponent of 2^43: 2^43 * 10^6 fits in 63 bits
 constexpr std::uint64_t kMillion = 1000000;
 
-void appendGeneral(std::string& out, double d) {
+void appendGeneral(core::TextBuffer& out, double d) {
   char buf[400];  // the widest double in fixed notation has 309 integer digits
   const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 6);
-  out.append(buf, r.ptr);
+  out.put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 
 // mantissa * 2^-shift * 10^6 rounded to a whole number, half to even.
@@ -33,7 +33,7 @@ std::uint64_t scaledMillionths(std::uint64_t mantissa, int shift) {
 
 }  // namespace
 
-void appendSixDecimals(std::string& out, double d) {
+void appendSixDecimals(core::TextBuffer& out, double d) {
   const auto bits = std::bit_cast<std::uint64_t>(d);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   if (biased >= kFastLimit) {
@@ -56,7 +56,7 @@ void appendSixDecimals(std::string& out, double d) {
     p[i] = static_cast<char>('0' + decimals % 10);
     decimals /= 10;
   }
-  out.append(buf, p + 6);
+  out.put(std::string_view(buf, static_cast<std::size_t>(p + 6 - buf)));
 }
 
 }  // namespace jsonkit::fixed

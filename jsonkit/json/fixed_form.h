@@ -2,11 +2,11 @@
 // the value's exact binary amount, half to even, as the C library rounds.
 #pragma once
 
-#include <string>
+#include "core_internal/text_buffer.h"
 
 namespace jsonkit::fixed {
 
 // Appends the form of a finite d.
-void appendSixDecimals(std::string& out, double d);
+void appendSixDecimals(core::TextBuffer& out, double d);
 
 }  // namespace jsonkit::fixed

@@ -148,39 +148,37 @@ std::size_t plainPrefix(std::string_view text) noexcept {
 }  // namespace
 
 // A text without a byte to escape is copied as it stands. Otherwise the output is sized once and
-// filled in place; every escape is copied as six bytes into room kept past the end, then the
-// string is cut to its length.
-void appendQuoted(std::string& out, std::string_view text) {
-  if (plainPrefix(text) == text.size()) {
-    out.push_back('"');
-    out.append(text);
-    out.push_back('"');
+// filled in place; every escape is copied as six bytes into room kept past the end.
+void appendQuoted(core::TextBuffer& out, std::string_view text) {
+  const std::size_t plain = plainPrefix(text);
+  if (plain == text.size()) {
+    char* p = out.room(text.size() + 2);
+    p[0] = '"';
+    if (!text.empty()) std::memcpy(p + 1, text.data(), text.size());  // an empty text may be null
+    p[text.size() + 1] = '"';
+    out.commit(text.size() + 2);
     return;
   }
   const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
-  std::size_t size = 2;
-  for (const char c : text) size += kEscapedBytes[static_cast<unsigned char>(c)].size;
-  const std::size_t at = out.size();
+  std::size_t size = plain + 2;
+  for (const char c : text.substr(plain)) size += kEscapedBytes[static_cast<unsigned char>(c)].size;
   constexpr std::size_t kRoom = sizeof(EscapedByte::text);
-  out.resize(at + size + kRoom);
-  char* p = out.data() + at;
+  char* const start = out.room(size + kRoom);
+  char* p = start;
   *p++ = '"';
-  if (size == text.size() + 2) {
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());  // an empty text may be null
-    p += text.size();
-  } else {
-    for (const char c : text) {
-      const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
-      if (e.size == 1) {
-        *p++ = c;
-      } else {
-        std::memcpy(p, e.text, kRoom);
-        p += e.size;
-      }
+  std::memcpy(p, text.data(), plain);
+  p += plain;
+  for (const char c : text.substr(plain)) {
+    const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
+    if (e.size == 1) {
+      *p++ = c;
+    } else {
+      std::memcpy(p, e.text, kRoom);
+      p += e.size;
     }
   }
   *p = '"';
-  out.resize(at + size);
+  out.commit(size);
 }
 
 std::string decode(std::string_view literal) {

@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "core_internal/text_buffer.h"
+
 namespace jsonkit::literal {
 
 // Appends the JSON string literal of text, quotation marks included. The quotation mark, the
 // reverse solidus and bytes below 32 are escaped as RFC 8259 asks; bytes above 127 become \u
 // escapes of their Windows-1252 characters.
-void appendQuoted(std::string& out, std::string_view text);
+void appendQuoted(core::TextBuffer& out, std::string_view text);
 
 // The bytes a string literal stands for. The enclosing quotation marks are dropped when present.
 // Escapes that are not valid JSON are kept as they stand.

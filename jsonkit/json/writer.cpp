@@ -127,64 +127,64 @@ bool recurs(WriteContext& ctx, const core::Value& v) {
   return false;
 }
 
-void appendInteger(std::string& out, std::int64_t n) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, r.ptr);
+void appendInteger(core::TextBuffer& out, std::int64_t n) {
+  char* p = out.room(20);  // "-9223372036854775808"
+  out.commit(static_cast<std::size_t>(std::to_chars(p, p + 20, n).ptr - p));
 }
 
 // "%f": fixed point with six decimals. A value that is not finite has no JSON number: null.
-void appendFloat(std::string& out, double d) {
+void appendFloat(core::TextBuffer& out, double d) {
   if (!std::isfinite(d)) {
-    out += "null";
+    out.put("null");
     return;
   }
   fixed::appendSixDecimals(out, d);
 }
 
-void appendDate(std::string& out, const core::Value& d) {
+void appendDate(core::TextBuffer& out, const core::Value& d) {
   if (d.dateValue() == 0) {
-    out += "null";
+    out.put("null");
     return;
   }
-  out.push_back('"');
-  out += core::DTOS(d).str();
-  out.push_back('"');
+  out.put('"');
+  out.put(core::DTOS(d).str());
+  out.put('"');
 }
 
-void appendValue(std::string& out, const core::Value& v, WriteContext& ctx);
+void appendValue(core::TextBuffer& out, const core::Value& v, WriteContext& ctx);
 
-void appendArray(std::string& out, const core::Value& v, WriteContext& ctx) {
+void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
   if (recurs(ctx, v)) {
-    out += "null";
+    out.put("null");
     return;
   }
   ChainLink link(ctx, v);
   const core::ArrayItems& items = core::ArrayView(v).items();
-  out.push_back('[');
+  out.put('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out.push_back(',');
+    if (i > 0) out.put(',');
     appendValue(out, items[i], ctx);
   }
-  out.push_back(']');
+  out.put(']');
 }
 
 // What JSON_Container's json_escape_self returns, under the container's lock.
-void appendContainer(std::string& out, core::ObjectView c, ChainLink& link, WriteContext& ctx) {
+void appendContainer(core::TextBuffer& out, core::ObjectView c, ChainLink& link,
+                     WriteContext& ctx) {
   link.writtenAsContainer();
   std::lock_guard lock(c.syncLock());
   PropertyTable table(c);
   // An instance of a subclass finds its members as a method of JSON_Container; a list of pairs
   // that a subclass changed may fail to write, running the caller's handler.
   if (!table.ownClass() || !table.flat()) showChain(ctx);
-  container::appendText(out, table,
-                        [&ctx](std::string& o, const core::Value& v) { appendValue(o, v, ctx); });
+  container::appendText(
+      out, table, [&ctx](core::TextBuffer& o, const core::Value& v) { appendValue(o, v, ctx); });
 }
 
-void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
+void appendObject(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
   if (recurs(ctx, v)) {
-    out += "null";
+    out.put("null");
     return;
   }
   ChainLink link(ctx, v);
@@ -195,22 +195,22 @@ void appendObject(std::string& out, const core::Value& v, WriteContext& ctx) {
   }
   static const core::Symbol escapeSelf("json_escape_self");
   if (!core::methodOwner(o, escapeSelf)) {
-    out += "null";
+    out.put("null");
     return;
   }
   showChain(ctx);
   const core::Value text = v.send(escapeSelf);
   // The method's text goes in unchanged; a result that is no text has no JSON form.
   if (text.isString()) {
-    out += text.str();
+    out.put(text.str());
   } else {
-    out += "null";
+    out.put("null");
   }
 }
 
 // The per-value step. Arrays and objects are written as links of the chain, which show the
 // writer's activations to the caller's code they reach.
-void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
+void appendValue(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
   switch (v.kind()) {
     case core::Kind::String:
       literal::appendQuoted(out, v.str());
@@ -222,7 +222,7 @@ void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
       appendFloat(out, v.floatUnchecked());
       return;
     case core::Kind::Logical:
-      out += v.isTrue() ? "true" : "false";
+      out.put(v.isTrue() ? "true" : "false");
       return;
     case core::Kind::Date:
       appendDate(out, v);
@@ -234,7 +234,7 @@ void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
       appendObject(out, v, ctx);
       return;
     default:
-      out += "null";
+      out.put("null");
       return;  // NIL, code blocks
   }
 }
@@ -243,7 +243,7 @@ void appendValue(std::string& out, const core::Value& v, WriteContext& ctx) {
 
 namespace writer {
 
-void append(std::string& out, const core::Value& v) {
+void append(core::TextBuffer& out, const core::Value& v) {
   if (tlContext) {
     appendValue(out, v, *tlContext);
     return;
@@ -255,21 +255,21 @@ void append(std::string& out, const core::Value& v) {
 }  // namespace writer
 
 core::Value JSON_SERIALIZE(const core::Value& xValue, core::Value* lRecursionDetected) {
-  std::string out;
+  core::TextBuffer out;
   if (tlContext) {
     appendValue(out, xValue, *tlContext);
-    return core::Value(std::move(out));
+    return out.take();
   }
   OutermostRun run;
   appendValue(out, xValue, *tlContext);
   if (lRecursionDetected) *lRecursionDetected = run.cycleCut() ? core::Value(true) : core::Value();
-  return core::Value(std::move(out));
+  return out.take();
 }
 
 core::Value JSON_ESCAPE_STRING(const core::Value& cText) {
-  std::string out;
+  core::TextBuffer out;
   literal::appendQuoted(out, cText.isNil() ? std::string_view() : cText.str());
-  return core::Value(std::move(out));
+  return out.take();
 }
 
 }  // namespace jsonkit

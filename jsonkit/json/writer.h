@@ -2,7 +2,7 @@
 // own buffer.
 #pragma once
 
-#include <string>
+#include "core_internal/text_buffer.h"
 
 #include "core/value.h"
 
@@ -10,6 +10,6 @@ namespace jsonkit::writer {
 
 // Appends what JSON_SERIALIZE (v) returns: inside a writing run of this thread as a nested call
 // of that run, otherwise as an outermost call of its own.
-void append(std::string& out, const core::Value& v);
+void append(core::TextBuffer& out, const core::Value& v);
 
 }  // namespace jsonkit::writer

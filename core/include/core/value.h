@@ -196,6 +196,7 @@ class CORE_API Value {
   friend class Array;
   friend class Block;
   friend class Object;
+  friend struct detail::Access;
   bool isCounted() const noexcept { return kind_ >= Kind::Array || kind_ == Kind::String; }
   void reset() noexcept {
     if (isCounted()) detail::release(u_.rep);

@@ -72,6 +72,11 @@ StringRep* StringRep::make(std::string_view text) {
   return rep;
 }
 
+StringRep* StringRep::withRoom(std::size_t capacity) {
+  void* mem = ::operator new(sizeof(StringRep) + capacity);
+  return new (mem) StringRep(0);
+}
+
 StringRep* StringRep::adopt(std::string&& text) {
   void* mem = ::operator new(sizeof(StringRep) + sizeof(std::string));
   auto* rep = new (mem) StringRep(kAdopted);

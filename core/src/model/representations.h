@@ -22,6 +22,11 @@ namespace detail {
 struct StringRep final : Counted {
   static StringRep* make(std::string_view text);
   static StringRep* adopt(std::string&& text);
+  // A representation with room for capacity bytes, of which none are the string yet (see
+  // TextBuffer), and the setting of the string's length within that room.
+  static StringRep* withRoom(std::size_t capacity);
+  char* bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
+  void setLength(std::size_t n) noexcept { size = n; }
   static void free(StringRep* rep) noexcept;
 
   std::string_view view() const noexcept {
@@ -123,6 +128,13 @@ struct SymbolRep {
 
 // Handles made from representations. adopt* take over the caller's reference.
 struct Access {
+  // A string value that takes over the caller's reference to rep.
+  static Value adoptString(StringRep* rep) noexcept {
+    Value v;
+    v.kind_ = Kind::String;
+    v.u_.rep = rep;
+    return v;
+  }
   static Object adoptObject(ObjectRep* rep) noexcept { return Object(rep); }
   static Array adoptArray(ArrayRep* rep) noexcept { return Array(rep); }
   static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }

@@ -1,0 +1,59 @@
+// A text built piece by piece that becomes a string value without a copy: its bytes are laid out
+// where the value's representation keeps them. Appending makes room once per piece and then
+// stores bytes without further checks, which writers of long texts (JSON) need.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "core/api.h"
+#include "core/value.h"
+
+namespace core {
+
+namespace detail {
+struct StringRep;
+}
+
+class CORE_API TextBuffer {
+ public:
+  TextBuffer() noexcept = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer();
+
+  // Room for n more bytes at the end, valid until the next call that makes room; raises
+  // std::bad_alloc only. commit(k) adds the first k of them to the text.
+  char* room(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+    return data_ + size_;
+  }
+  void commit(std::size_t n) noexcept { size_ += n; }
+
+  void put(char c) {
+    *room(1) = c;
+    ++size_;
+  }
+  void put(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(room(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+
+  std::size_t size() const noexcept { return size_; }
+  std::string_view view() const noexcept { return {data_, size_}; }
+
+  // The text as a string value; the buffer is empty afterwards. Raises nothing.
+  Value take() noexcept;
+
+ private:
+  void grow(std::size_t n);
+
+  detail::StringRep* rep_ = nullptr;  // the representation the bytes follow
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace core
