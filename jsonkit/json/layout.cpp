@@ -1,7 +1,8 @@
 // JSON_PRETTY_OUT and JSON_CONDENSE_OUT: JSON text re-laid out by its tokens, without reading
 // values. Control bytes are removed first (also inside string literals); the text between two
 // tokens is a gap; the text after the last token is dropped. Both run in time linear in the text:
-// the scanner is, and pretty lines are indented no deeper than kPrettyIndentLimit levels.
+// the scanner is, and pretty lines are indented no deeper than kPrettyIndentLimit levels, deeper
+// containers being written condensed.
 #include <algorithm>
 #include <string>
 
@@ -49,6 +50,11 @@ bool forEachToken(std::string_view clean, F&& f) {
 class PrettyWriter {
  public:
   void add(std::string_view gap, std::string_view token) {
+    if (condensed(token.front())) {
+      out_ += gap;
+      out_ += token;
+      return;
+    }
     addGap(gap);
     switch (token.front()) {
       case '}':
@@ -71,6 +77,25 @@ class PrettyWriter {
   std::string take() { return std::move(out_); }
 
  private:
+  // Containers opened deeper than kPrettyIndentLimit levels are written condensed, with their
+  // opening and closing brackets: on the line where the container at the limit holds them.
+  bool condensed(char first) {
+    switch (first) {
+      case '{':
+      case '[':
+        if (level_ < kPrettyIndentLimit) return false;
+        ++level_;
+        return true;
+      case '}':
+      case ']':
+        if (level_ <= kPrettyIndentLimit) return false;
+        --level_;
+        return true;
+      default:
+        return level_ > kPrettyIndentLimit;
+    }
+  }
+
   // A gap that starts with a colon or a comma counts as one: stray text after it is dropped
   // like any other stray text, the line structure stays.
   void addGap(std::string_view gap) {
@@ -84,8 +109,7 @@ class PrettyWriter {
   }
   void newLine() {
     out_ += kLineBreak;
-    const int indented = std::min(level_, kPrettyIndentLimit);
-    if (indented > 0) out_.append(3 * static_cast<std::size_t>(indented), ' ');
+    if (level_ > 0) out_.append(3 * static_cast<std::size_t>(level_), ' ');
   }
 
   std::string out_;

@@ -49,11 +49,12 @@ JSONKIT_API core::Value JSON_UNSERIALIZE(const core::Value& cJson, core::Value* 
 // memory GenCode::Overflow.
 JSONKIT_API core::Value JSON_UNESCAPE_STRING(const core::Value& cText);
 
-// Levels of nesting that JSON_PRETTY_OUT indents: lines nested deeper are indented as those at
-// this level, so the laid-out text stays within a fixed multiple of the input's length.
+// Levels of nesting that JSON_PRETTY_OUT lays out on indented lines: containers nested deeper
+// are written condensed, as JSON_CONDENSE_OUT writes them, on a line of the container at this
+// level, so the laid-out text stays within a fixed multiple of the input's length.
 inline constexpr int kPrettyIndentLimit = 32;
 
-// JSON text laid out on indented lines (CR LF, three blanks per level up to kPrettyIndentLimit),
+// JSON text laid out on indented lines (CR LF, three blanks per level, up to kPrettyIndentLimit),
 // and without layout. Both take time linear in the text. Text that does not fit in memory
 // raises an error (genCode Overflow), as any failure of the value core does; a cJson that is
 // neither NIL nor a string raises an ErrorObject (GenCode::Argument).

@@ -31,22 +31,24 @@ TEST(JsonLayout, PrettyIndentsByThreeBlanksPerLevel) {
   EXPECT_EQ(pretty("[1, 2]"), "\r\n[\r\n   1 ,\r\n   2\r\n]");
 }
 
-// Past kPrettyIndentLimit levels lines are indented no deeper, so the laid-out text of deeply
-// nested brackets grows with their number, not with its square.
-TEST(JsonLayout, PrettyIndentationStopsAtItsLimit) {
+// Containers deeper than kPrettyIndentLimit levels are written condensed on a line of the
+// container at the limit, so the laid-out text of deeply nested brackets stays about as long as
+// the text, however deep.
+TEST(JsonLayout, PrettyWritesContainersPastItsLimitCondensed) {
   const int limit = jsonkit::kPrettyIndentLimit;
-  const int depth = limit + 3;
-  auto line = [&](int level) {
-    return "\r\n" + std::string(3 * static_cast<std::size_t>(std::min(level, limit)), ' ');
+  auto line = [](int level) {
+    return "\r\n" + std::string(3 * static_cast<std::size_t>(level), ' ');
   };
   std::string expected;
-  for (int level = 0; level < depth; ++level) expected += line(level) + "[" + line(level + 1);
-  for (int level = depth - 1; level >= 0; --level) expected += line(level) + "]";
-  EXPECT_EQ(pretty(std::string(depth, '[') + std::string(depth, ']')), expected);
+  for (int level = 0; level < limit; ++level) expected += line(level) + "[" + line(level + 1);
+  expected += R"([{"a":[1,2]},3])";
+  for (int level = limit - 1; level >= 0; --level) expected += line(level) + "]";
+  const std::string deep = R"([{ "a" : [1, 2] }, 3])";
+  EXPECT_EQ(pretty(std::string(limit, '[') + deep + std::string(limit, ']')), expected);
 
-  const std::string deep(100000, '[');
-  const std::size_t perBracket = 2 * (2 + 3 * static_cast<std::size_t>(limit)) + 1;
-  EXPECT_LE(pretty(deep).size(), deep.size() * perBracket);
+  const std::string brackets(100000, '[');
+  const std::size_t atTheLimit = limit * (2 * (2 + 3 * static_cast<std::size_t>(limit)) + 1);
+  EXPECT_LE(pretty(brackets).size(), brackets.size() + atTheLimit);
 }
 
 TEST(JsonLayout, PrettyOfUnbalancedClosersIsNotIndented) {
