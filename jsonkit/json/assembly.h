@@ -5,6 +5,7 @@
 // text; the reader of valid documents feeds it the same events from a validating parser.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -82,11 +83,53 @@ class SharedKeys {
 
   std::vector<Slot> slots_ = std::vector<Slot>(16);
   std::size_t used_ = 0;
+
+ public:
+  // Forgets every key, keeping the table's room unless it grew large.
+  void clear() {
+    if (slots_.size() > 4096) {
+      slots_ = std::vector<Slot>(16);
+    } else {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    used_ = 0;
+  }
+};
+
+// The lists an assembly works in. A reader that reads document after document keeps one, so
+// that its lists do not grow anew for each (see valid_document.cpp).
+struct Scratch {
+  std::vector<Open> open;
+  std::vector<Value> received;
+  std::vector<std::uint32_t> keyHashes;  // beside received: the hash of each value in key position
+  SharedKeys keys;
+
+  // Empties the lists for the next document; lists that grew large give their room back.
+  void clear() {
+    constexpr std::size_t kKept = 1 << 16;
+    open.clear();
+    received.clear();
+    keyHashes.clear();
+    if (received.capacity() > kKept) {
+      received.shrink_to_fit();
+      keyHashes.shrink_to_fit();
+    }
+    if (open.capacity() > kKept) open.shrink_to_fit();
+    keys.clear();
+  }
 };
 
 class Assembly {
  public:
-  explicit Assembly(Value root) { open(std::move(root)); }
+  Assembly(Value root, Scratch& scratch)
+      : open_(scratch.open),
+        received_(scratch.received),
+        keyHashes_(scratch.keyHashes),
+        keys_(scratch.keys),
+        scratch_(scratch) {
+    open(std::move(root));
+  }
+  ~Assembly() { scratch_.clear(); }
   Assembly(const Assembly&) = delete;
   Assembly& operator=(const Assembly&) = delete;
 
@@ -169,11 +212,11 @@ class Assembly {
     keyHashes_.resize(from);
   }
 
-  std::vector<Open> open_;
-  std::vector<Value> received_;
-  std::vector<std::uint32_t>
-      keyHashes_;  // beside received_: the hash of each value in key position
-  SharedKeys keys_;
+  std::vector<Open>& open_;
+  std::vector<Value>& received_;
+  std::vector<std::uint32_t>& keyHashes_;
+  SharedKeys& keys_;
+  Scratch& scratch_;
   bool mismatched_ = false;
 };
 
@@ -186,7 +229,7 @@ inline void Assembly::closeObject() {
   Open top = std::move(open_.back());
   open_.pop_back();
   const std::size_t n = received_.size() - top.start;
-  container::adoptCollected(top.container.object(),
+  container::adoptCollected(core::ObjectView(top.container),
                             std::span<Value>(received_.data() + top.start, n),
                             std::span<const std::uint32_t>(keyHashes_.data() + top.start, n));
   forget(top.start);

@@ -178,11 +178,10 @@ bool writesAsContainer(core::ObjectView o) {
   return core::methodOwner(o, escapeSelfName) == &cls;
 }
 
-void adoptCollected(const Object& c, std::span<Value> list,
+void adoptCollected(core::ObjectView c, std::span<Value> list,
                     std::span<const std::uint32_t> keyHashes) {
-  // Shown in the call stack of a failure, as the method this step stands for.
-  core::Activation act("JSON_Container:m_on_unserialize_pop");
-  // No lock: the reader's containers are its own until the document is returned.
+  // No lock: the reader's containers are its own until the document is returned. Nothing here
+  // raises but std::bad_alloc, which ends the reading: no activation needs to show the step.
   PropertyTable(c).adopt(list, keyHashes);
 }
 

@@ -26,7 +26,7 @@ bool writesAsContainer(core::ObjectView o);
 // them up into properties as m_on_unserialize_pop does; keyHashes[i] is the hash of the key
 // list[i] (at even i). The values are moved out of list. For containers that no other thread
 // can reach yet: it takes no lock.
-void adoptCollected(const core::Object& c, std::span<core::Value> list,
+void adoptCollected(core::ObjectView c, std::span<core::Value> list,
                     std::span<const std::uint32_t> keyHashes);
 // A container whose closing brace never came keeps its collected list unpaired.
 void keepCollected(const core::Object& c, std::vector<core::Value>& list);

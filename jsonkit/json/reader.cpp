@@ -95,7 +95,8 @@ Value readByTokens(std::string_view text, bool& failed) {
   Value root = tokens::valueOf(first, code);
   if (code > 3) return root;
 
-  reading::Assembly assembly(root);
+  reading::Scratch scratch;
+  reading::Assembly assembly(root, scratch);
   core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
   core::guarded(
       [&] {

@@ -143,9 +143,10 @@ class Walk {
   int depth_ = 0;
 };
 
-// The parser and the copy of the text with room after it, kept by each thread for its next
-// document: making them anew costs more than a small document's reading. A document larger than
-// kKeptUpTo gets its own, freed after it.
+// The parser, the copy of the text with room after it and the assembly's lists, kept by each
+// thread for its next document: making them anew costs more than a small document's reading,
+// and a fresh large allocation first makes the allocator sort every block freed before it. What
+// a document larger than kKeptUpTo made them hold is given back after it.
 class Workspace {
  public:
   static constexpr std::size_t kKeptUpTo = std::size_t{8} << 20;
@@ -164,6 +165,7 @@ class Workspace {
     return simdjson::padded_string_view(buffer_.get(), text.size(), room_);
   }
   od::parser& parser() noexcept { return parser_; }
+  Scratch& scratch() noexcept { return scratch_; }
 
   // Gives up what a large document made the workspace hold.
   void trim() {
@@ -177,6 +179,7 @@ class Workspace {
   std::unique_ptr<char[]> buffer_;
   std::size_t room_ = 0;
   od::parser parser_;
+  Scratch scratch_;
 };
 
 std::optional<core::Value> read(std::string_view text, std::size_t first, Workspace& space) {
@@ -186,7 +189,7 @@ std::optional<core::Value> read(std::string_view text, std::size_t first, Worksp
   const bool object = text[first] == '{';
   core::Value root =
       tokens::valueOf(object ? "{" : "[", object ? tokens::OpenObject : tokens::OpenArray);
-  Assembly assembly(root);
+  Assembly assembly(root, space.scratch());
   Walk walk(std::string_view(copy.data(), copy.size()), assembly);
   bool read = false;
   if (object) {
@@ -210,6 +213,12 @@ std::optional<core::Value> readValidDocument(std::string_view text) {
   while (first < text.size() && isBlank(text[first])) ++first;
   if (first == text.size() || (text[first] != '{' && text[first] != '[')) return std::nullopt;
   thread_local Workspace space;
+  thread_local bool busy = false;
+  if (busy) return std::nullopt;  // a reading within a reading: the token reader keeps its own
+  busy = true;
+  struct Done {
+    ~Done() { busy = false; }
+  } done;
   try {
     std::optional<core::Value> value = read(text, first, space);
     space.trim();
