@@ -25,9 +25,9 @@ bool writesAsContainer(core::ObjectView o);
 // The reader's closing brace on a container that collected the keys and values in list: pairs
 // them up into properties as m_on_unserialize_pop does; keyHashes[i] is the hash of the key
 // list[i] (at even i). The values are moved out of list.
-void adoptCollected(const core::Object& c, std::span<core::Value> list,
+void adoptCollected(core::ObjectView c, std::span<core::Value> list,
                     std::span<const std::uint32_t> keyHashes);
 // A container whose closing brace never came keeps its collected list unpaired.
-void keepCollected(const core::Object& c, std::vector<core::Value>& list);
+void keepCollected(core::ObjectView c, std::vector<core::Value>& list);
 
 }  // namespace jsonkit::container

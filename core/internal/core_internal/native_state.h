@@ -6,7 +6,7 @@
 //   struct Counter : core::NativeState { std::int64_t n = 0; };
 //   core::defineClass("Counting", [](core::ClassBuilder& c) {
 //     core::declareNativeState<Counter>(c);  // each new instance gets its own Counter
-//     c.method("bump", [](core::Object& self, core::Args&) {
+//     c.method("bump", [](core::ObjectView self, core::Args&) {
 //       return core::Value(++core::nativeState<Counter>(self).n);
 //     });
 //   });

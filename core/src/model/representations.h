@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/klass.h"
 #include "core/block.h"
+#include "core/klass.h"
 #include "core/value.h"
 #include "core_internal/native_state.h"
 
@@ -92,17 +92,28 @@ struct SymbolRep {
 // Handles made from representations. adopt* take over the caller's reference.
 struct Access {
   static Object adoptObject(ObjectRep* rep) noexcept { return Object(rep); }
+  // A view of rep, which the caller keeps alive.
+  static ObjectView view(ObjectRep* rep) noexcept { return ObjectView(rep); }
   static Array adoptArray(ArrayRep* rep) noexcept { return Array(rep); }
-  static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }
   static ObjectRep* rep(ObjectView o) noexcept { return o.rep_; }
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
   static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }
 };
 
+// Whether c still has references. A view of something already freed would read freed memory:
+// debug builds check this where views are made.
+inline bool alive(const Counted* c) noexcept {
+  return c->header.live.refs.load(std::memory_order_relaxed) > 0;
+}
+
 // The array behind a value already known to be an array; the value keeps it alive.
 inline ArrayRep* arrayRep(const Value& v) noexcept {
   return static_cast<ArrayRep*>(const_cast<Counted*>(static_cast<const Counted*>(v.identity())));
+}
+// The object behind a value already known to be an object; the value keeps it alive.
+inline ObjectRep* objectRep(const Value& v) noexcept {
+  return static_cast<ObjectRep*>(const_cast<Counted*>(static_cast<const Counted*>(v.identity())));
 }
 
 }  // namespace detail
