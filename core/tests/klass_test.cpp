@@ -171,9 +171,10 @@ TEST(Klass, PropertiesAndByReference) {
   EXPECT_EQ(out.str(), "assigned");
 }
 
-// A send, a member read and a member assignment keep their receiver alive for the call: here the
-// receiver is reached only through its owner's slot, and the method it runs empties that slot.
-// The receiver's own slot holds a block whose capture tells whether the receiver still lives.
+// A send, a member read and a member assignment keep their receiver alive for the call, made on
+// the value or on a view of it: here the receiver is reached only through its owner's slot, and the
+// method it runs empties that slot. The receiver's own slot holds a block whose capture tells
+// whether the receiver still lives.
 TEST(Klass, ReceiverReachedThroughASlotLivesThroughTheCall) {
   static std::weak_ptr<int> alive;
   Value cls = defineClass("KlassTestDropsItself", [](ClassBuilder& c) {
@@ -201,6 +202,9 @@ TEST(Klass, ReceiverReachedThroughASlotLivesThroughTheCall) {
       {"get", [](const Value& slot) { return slot.get("dropOnAccess"); }},
       {"set", [](const Value& slot) { return slot.set("dropOnAccess", 1); }},
       {"nested send", [](const Value& slot) { return slot.send("dropInside"); }},
+      {"view send", [](const Value& slot) { return ObjectView(slot).send("drop"); }},
+      {"view get", [](const Value& slot) { return ObjectView(slot).get("dropOnAccess"); }},
+      {"view set", [](const Value& slot) { return ObjectView(slot).set("dropOnAccess", 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
