@@ -24,6 +24,6 @@ CORE_API Object bareInstance(const ClassRep& cls);
 // no member variable of that name.
 CORE_API int slotIndex(const ClassRep& cls, const Symbol& member) noexcept;
 // The slot at that place of an instance of exactly that class.
-CORE_API Value& slotAt(const Object& instance, int index) noexcept;
+CORE_API Value& slotAt(ObjectView instance, int index) noexcept;
 
 }  // namespace core
