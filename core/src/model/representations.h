@@ -57,10 +57,12 @@ struct ObjectRep final : Counted {
 };
 static_assert(sizeof(ObjectRep) % alignof(Value) == 0);
 
-// A send in progress on this thread: its receiver is not destroyed before the send returns.
-// It takes no count of its own (an atomic increment and decrement per send cost as much as the
-// rest of a send): when the receiver's last reference goes during the send, destroy() hands that
-// reference to the hold, which drops it as the send returns. Holds nest with the sends.
+// A send (or a member read or assignment) in progress on this thread: its receiver is not
+// destroyed before the send returns, which is what lets methods and views use the receiver
+// without a reference. It takes no count of its own (an atomic increment and decrement per send
+// cost as much as the rest of a send): when the receiver's last reference goes during the send,
+// destroy() hands that reference to the hold, which drops it as the send returns. Holds nest with
+// the sends.
 class ReceiverHold {
  public:
   explicit ReceiverHold(ObjectRep* rep) noexcept : rep_(rep), outer_(innermost) {
