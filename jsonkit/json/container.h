@@ -8,7 +8,6 @@
 
 #include "core/klass.h"
 #include "core/value.h"
-#include "core_internal/views.h"
 
 namespace jsonkit::container {
 

@@ -24,7 +24,6 @@
 
 #include "core/value.h"
 #include "core_internal/native_state.h"
-#include "core_internal/views.h"
 
 namespace jsonkit {
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "core/value.h"
-#include "core_internal/views.h"
 
 namespace core {
 

@@ -22,7 +22,6 @@
 
 #include "core/klass.h"
 #include "core/value.h"
-#include "core_internal/views.h"
 
 namespace core {
 
