@@ -12,7 +12,7 @@ namespace {
 // The application's main form: shows what it is told.
 core::Value mainForm() {
   const core::Value cls = core::defineClass("ExampleMainForm", [](core::ClassBuilder& c) {
-    c.method("appInfo", [](core::Object&, core::Args& a) {
+    c.method("appInfo", [](core::ObjectView, core::Args& a) {
       std::cout << core::ansiToUtf8(a[1].str()) << "\n";
       return core::Value();
     });
@@ -23,7 +23,7 @@ core::Value mainForm() {
 // A value of the application's own that cannot write itself.
 core::Value brokenRecord() {
   const core::Value cls = core::defineClass("ExampleBrokenRecord", [](core::ClassBuilder& c) {
-    c.method("json_escape_self", [](core::Object&, core::Args&) -> core::Value {
+    c.method("json_escape_self", [](core::ObjectView, core::Args&) -> core::Value {
       core::raise(core::GenCode::Argument, "Datensatz ist unvollst\xe4ndig", "json_escape_self");
     });
   });

@@ -287,11 +287,11 @@ struct Counter {
   static Value classObject() {
     return defineClass("CompilerTestCounter", [](ClassBuilder& c) {
       c.var("nValue");
-      c.method("init", [](Object& self, Args&) {
+      c.method("init", [](ObjectView self, Args&) {
         self.set("nValue", 0);
         return Value(self);
       });
-      c.method("times", [](Object& self, Args& a) { return self.get("nValue") * a.get(1); });
+      c.method("times", [](ObjectView self, Args& a) { return self.get("nValue") * a.get(1); });
     });
   }
 };

@@ -46,9 +46,9 @@ TEST(Error, SilentHandlerRecoversWithNil) {
 TEST(Error, BreakUnwindsThroughSyncMethodsAndReleasesTheLock) {
   Value cls = defineClass("ErrorTestLocked", [](ClassBuilder& c) {
     c.method(
-        "fail", [](Object&, Args&) -> Value { BREAK("out"); }, Sync);
+        "fail", [](ObjectView, Args&) -> Value { BREAK("out"); }, Sync);
     c.method(
-        "ok", [](Object&, Args&) { return Value(true); }, Sync);
+        "ok", [](ObjectView, Args&) { return Value(true); }, Sync);
   });
   Value o = cls.send("new");
   Value r = guarded([&] { return o.send("fail"); }, [](Value& x) { return x; });
@@ -144,7 +144,7 @@ TEST(Error, ErrorBlockRefusesWhatIsNoBlock) {
 
 TEST(Activation, NamesAndLinesOfTheStack) {
   Value cls = defineClass("ActivationTest", [](ClassBuilder& c) {
-    c.method("where", [](Object&, Args&) {
+    c.method("where", [](ObjectView, Args&) {
       return Value(Array{PROCNAME(0), PROCNAME(1), static_cast<std::int64_t>(PROCLINE(1))});
     });
   });

@@ -24,30 +24,30 @@ Value BASE() {
     c.var("open", Vis::Exported);
     c.var("ro", Vis::ReadOnly);
     c.var("initArgs");
-    c.method("init", [](Object& self, Args& a) {
+    c.method("init", [](ObjectView self, Args& a) {
       self.set("initArgs", Array{a.count(), a.get(1), a.get(2)});
       self.set("ro", "set by init");
       self.set("hidden", "h");
       return Value(self);
     });
-    c.method("readHidden", [](Object& self, Args&) { return self.get("hidden"); });
-    c.method("twice", [](Object&, Args& a) { return a[1] * Value(2); });
-    c.method("setOut", [](Object&, Args& a) {
+    c.method("readHidden", [](ObjectView self, Args&) { return self.get("hidden"); });
+    c.method("twice", [](ObjectView, Args& a) { return a[1] * Value(2); });
+    c.method("setOut", [](ObjectView, Args& a) {
       a[1] = "assigned";
       return Value();
     });
-    c.property("double", [](Object& self, Args& a) -> Value {
+    c.property("double", [](ObjectView self, Args& a) -> Value {
       if (a.count() == 0) return self.get("open") * Value(2);
       self.set("open", a[1] / Value(2));
       return a[1];
     });
     c.property(
-        "doubleRo", [](Object& self, Args&) { return self.get("open") * Value(2); }, false);
+        "doubleRo", [](ObjectView self, Args&) { return self.get("open") * Value(2); }, false);
     c.property("viaBlock", Block([](Args& a) -> Value {
                  if (a.count() > 1) a[1].set("open", a[2]);
                  return a[1].get("open");
                }));
-    c.classMethod("describe", [](Object& self, Args&) { return Value(self.className()); });
+    c.classMethod("describe", [](ObjectView self, Args&) { return Value(self.className()); });
   });
 }
 
@@ -56,14 +56,14 @@ Value SUB() {
     c.superclass(BASE());
     subKey = c.memberAccess();
     c.var("own");
-    c.method("init", [](Object& self, Args& a) {
+    c.method("init", [](ObjectView self, Args& a) {
       self.super("KlassTestBase").send("init", a.get(1));
       self.set("prot", "sub reaches protected");
       self.set("ro", "sub assigns read-only");
       return Value(self);
     });
-    c.method("readProt", [](Object& self, Args&) { return self.get("prot"); });
-    c.method("readBaseHidden", [](Object& self, Args&) { return self.get("hidden"); });
+    c.method("readProt", [](ObjectView self, Args&) { return self.get("prot"); });
+    c.method("readBaseHidden", [](ObjectView self, Args&) { return self.get("hidden"); });
   });
 }
 
@@ -171,9 +171,10 @@ TEST(Klass, PropertiesAndByReference) {
   EXPECT_EQ(out.str(), "assigned");
 }
 
-// A send, a member read and a member assignment keep their receiver alive for the call: here the
-// receiver is reached only through its owner's slot, and the method it runs empties that slot.
-// The receiver's own slot holds a block whose capture tells whether the receiver still lives.
+// A send, a member read and a member assignment keep their receiver alive for the call, made on
+// the value or on a view of it: here the receiver is reached only through its owner's slot, and the
+// method it runs empties that slot. The receiver's own slot holds a block whose capture tells
+// whether the receiver still lives.
 TEST(Klass, ReceiverReachedThroughASlotLivesThroughTheCall) {
   static std::weak_ptr<int> alive;
   Value cls = defineClass("KlassTestDropsItself", [](ClassBuilder& c) {
@@ -181,14 +182,14 @@ TEST(Klass, ReceiverReachedThroughASlotLivesThroughTheCall) {
     c.var("owner");
     c.var("life");
     // Empties the owner's slot that held this object, then reports whether it still lives.
-    auto dropAndCheck = [](Object& self, Args&) {
+    auto dropAndCheck = [](ObjectView self, Args&) {
       self.get("owner").set("x", Value());
       return Value(!alive.expired() && self.get("life").isBlock());
     };
     c.method("drop", dropAndCheck);
     c.property("dropOnAccess", dropAndCheck);
     // The same, one send deeper: the inner send of the receiver returns before the outer one.
-    c.method("dropInside", [](Object& self, Args&) {
+    c.method("dropInside", [](ObjectView self, Args&) {
       return Value(self.send("drop").isTrue() && !alive.expired() && self.get("life").isBlock());
     });
   });
@@ -201,6 +202,9 @@ TEST(Klass, ReceiverReachedThroughASlotLivesThroughTheCall) {
       {"get", [](const Value& slot) { return slot.get("dropOnAccess"); }},
       {"set", [](const Value& slot) { return slot.set("dropOnAccess", 1); }},
       {"nested send", [](const Value& slot) { return slot.send("dropInside"); }},
+      {"view send", [](const Value& slot) { return ObjectView(slot).send("drop"); }},
+      {"view get", [](const Value& slot) { return ObjectView(slot).get("dropOnAccess"); }},
+      {"view set", [](const Value& slot) { return ObjectView(slot).set("dropOnAccess", 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -278,7 +282,7 @@ TEST(Klass, FailingDefinerLeavesNoClass) {
   bool fail = true;
   auto classFunction = [&] {
     return defineClass("KlassTestFailingDefiner", [&](ClassBuilder& c) {
-      c.method("held", [token](Object&, Args&) { return Value(*token); });
+      c.method("held", [token](ObjectView, Args&) { return Value(*token); });
       if (fail) c.superclass(Value("no class object"));
     });
   };
@@ -304,7 +308,7 @@ Value TALLYING() {
   return defineClass("KlassTestTallying", [](ClassBuilder& c) {
     declareNativeState<Tally>(c);
     c.var("n");  // a member of the same name stays a member of its own
-    c.method("bump", [](Object& self, Args&) { return Value(++nativeState<Tally>(self).n); });
+    c.method("bump", [](ObjectView self, Args&) { return Value(++nativeState<Tally>(self).n); });
   });
 }
 
@@ -347,7 +351,7 @@ TEST(KlassConcurrency, ClassFunctionDefinesOnce) {
   std::atomic<int> initClassCalls{0};
   auto classFunction = [&] {
     return defineClass("KlassTestRace", [&](ClassBuilder& c) {
-      c.classMethod("initClass", [&](Object& self, Args&) {
+      c.classMethod("initClass", [&](ObjectView self, Args&) {
         ++initClassCalls;
         return Value(self);
       });
@@ -366,20 +370,20 @@ TEST(KlassConcurrency, ClassFunctionDefinesOnce) {
 TEST(KlassConcurrency, SyncMethodsExcludeOtherThreadsAndReenter) {
   Value cls = defineClass("KlassTestCounter", [](ClassBuilder& c) {
     c.var("n");
-    c.method("init", [](Object& self, Args&) {
+    c.method("init", [](ObjectView self, Args&) {
       self.set("n", 0);
       return Value(self);
     });
     c.method(
         "bump",
-        [](Object& self, Args&) {
+        [](ObjectView self, Args&) {
           Value n = self.send("read");  // re-enters the lock it holds
           self.set("n", n + Value(1));
           return Value();
         },
         Sync);
     c.method(
-        "read", [](Object& self, Args&) { return self.get("n"); }, Sync);
+        "read", [](ObjectView self, Args&) { return self.get("n"); }, Sync);
   });
   Value counter = cls.send("new");
   std::vector<std::thread> threads;

@@ -28,11 +28,11 @@ struct Script {
 
 Script* script = nullptr;
 
-Value self(Object& o) {
+Value self(ObjectView o) {
   return Value(o);
 }
 
-Value handleEventRecorder(Object& o, Args& a) {
+Value handleEventRecorder(ObjectView o, Args& a) {
   if (a.get(1) == Value(666)) Array{}.at(1);  // a failure nobody guards
   script->handled.push_back({o.get("cName").string(), a.get(1), a.get(2), a.get(3)});
   return self(o);
@@ -41,11 +41,11 @@ Value handleEventRecorder(Object& o, Args& a) {
 Value STANDINPART() {
   return defineClass("StandInPart", [](ClassBuilder& c) {
     c.var("cName");
-    c.method("init", [](Object& o, Args& a) {
+    c.method("init", [](ObjectView o, Args& a) {
       o.ivar("cName") = a.get(1);
       return self(o);
     });
-    c.method("show", [](Object& o, Args&) {
+    c.method("show", [](ObjectView o, Args&) {
       script->calls.push_back("show " + o.get("cName").string());
       return self(o);
     });
@@ -55,11 +55,11 @@ Value STANDINPART() {
 
 Value STANDINWINAPI() {
   return defineClass("StandInWinApi", [](ClassBuilder& c) {
-    c.method("init", [](Object& o, Args&) {
+    c.method("init", [](ObjectView o, Args&) {
       script->calls.push_back("new winapi");
       return self(o);
     });
-    c.method("isWindowActive", [](Object&, Args& a) {
+    c.method("isWindowActive", [](ObjectView, Args& a) {
       script->calls.push_back("isWindowActive " + a.get(1).string());
       script->formatAtCheck = SET(SET_DATEFORMAT);
       script->setting41AtCheck = SET(SET_41);
@@ -73,17 +73,17 @@ Value STANDINDIALOG() {
   return defineClass("StandInDialog", [](ClassBuilder& c) {
     c.var("cName");
     c.var("oPart");
-    c.method("init", [](Object& o, Args&) {
+    c.method("init", [](ObjectView o, Args&) {
       script->calls.push_back("new dialog");
       o.ivar("cName") = "dialog";
       o.ivar("oPart") = newObject(STANDINPART(), "part");
       return self(o);
     });
-    c.method("create", [](Object& o, Args&) {
+    c.method("create", [](ObjectView o, Args&) {
       script->calls.push_back("create");
       return script->createReturnsPart ? o.get("oPart") : self(o);
     });
-    c.method("show", [](Object& o, Args&) {
+    c.method("show", [](ObjectView o, Args&) {
       script->calls.push_back("show dialog");
       if (script->onShow) script->onShow(self(o), o.get("oPart"));
       return self(o);

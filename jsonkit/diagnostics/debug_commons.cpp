@@ -11,7 +11,7 @@ namespace jsonkit {
 namespace {
 
 // From the caller of getCallStack (the activation below getCallStack's own) outwards.
-core::Value getCallStack(core::Object&, core::Args&) {
+core::Value getCallStack(core::ObjectView, core::Args&) {
   std::string text;
   for (int n = 1;; ++n) {
     std::string name = core::PROCNAME(n);
@@ -22,7 +22,7 @@ core::Value getCallStack(core::Object&, core::Args&) {
   return core::Value(std::move(text));
 }
 
-core::Value itself(core::Object& self, core::Args&) {
+core::Value itself(core::ObjectView self, core::Args&) {
   return core::Value(self);
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 constexpr std::string_view kLineBreak = "\r\n";
@@ -29,7 +30,7 @@ const Member kMembers[] = {
     {"cCallStack", [] { return Value(""); }},
 };
 
-Value init(Object& self, Args& a) {
+Value init(ObjectView self, Args& a) {
   for (int i = 0; i < static_cast<int>(std::size(kMembers)); ++i) {
     const Value& given = a.get(i + 1);
     self.ivar(kMembers[i].name) = given.isNil() ? kMembers[i].byDefault() : given;
@@ -64,11 +65,11 @@ std::string errorText(const Value& oErr) {
   return out;
 }
 
-Value oErrorToString(Object& self, Args& a) {
+Value oErrorToString(ObjectView self, Args& a) {
   return Value(errorText(a[1].isNil() ? self.ivar("oError") : a[1]));
 }
 
-Value toString(Object& self, Args&) {
+Value toString(ObjectView self, Args&) {
   const auto has = [&](const char* name) { return !core::EMPTY(self.ivar(name)); };
   std::string out;
   if (has("cTitle")) appendLine(out, "Fehler: ", self.ivar("cTitle"));
@@ -88,7 +89,7 @@ Value toString(Object& self, Args&) {
 
 // A property over one member: without a value it reads the member, with one it stores it.
 core::MethodFn memberProperty(const char* member) {
-  return [member](Object& self, Args& a) -> Value {
+  return [member](ObjectView self, Args& a) -> Value {
     if (a.get(1).isNil()) return self.ivar(member);
     self.ivar(member) = a[1];
     return a[1];
@@ -113,7 +114,7 @@ Value ERRORINFOENTITY() {
     c.property("isCrashed", memberProperty("lCrashed"));
     c.property("error", memberProperty("oError"));
     c.property("callstack", memberProperty("cCallStack"));
-    c.classMethod("INITCLASS", [](Object& self, Args&) { return Value(self); });
+    c.classMethod("INITCLASS", [](ObjectView self, Args&) { return Value(self); });
   });
   return cls;
 }

@@ -18,6 +18,7 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 constexpr std::int64_t kLastHundredth = 8639999;  // 23:59:59.99
@@ -35,12 +36,12 @@ std::int64_t stampOf(const Value& date, double seconds) {
   return dateDigits(date) * 10000000 + std::max<std::int64_t>(hundredths, 0);
 }
 
-std::int64_t stamp(const Object& self) {
+std::int64_t stamp(ObjectView self) {
   return self.ivar("nStamp").toInt();
 }
 
 // The digits of the stamp number; their count tells the layout.
-std::string stampText(const Object& self) {
+std::string stampText(ObjectView self) {
   return std::to_string(stamp(self));
 }
 
@@ -48,11 +49,11 @@ bool suppliedLayout(const std::string& text) {
   return text.size() == 14 || text.size() == 12;
 }
 
-Value dateOf(const Object& self) {
+Value dateOf(ObjectView self) {
   return core::STOD(Value(stampText(self).substr(0, 8)));
 }
 
-Value secondsOf(const Object& self) {
+Value secondsOf(ObjectView self) {
   const std::int64_t hundredths = stamp(self) % 10000000;
   return core::ROUND(Value(static_cast<double>(hundredths) / 100.0), Value(2));
 }
@@ -63,7 +64,7 @@ std::string timeFrom14(const std::string& s) {
   return t;
 }
 
-std::string timeOf(const Object& self, bool withSeconds) {
+std::string timeOf(ObjectView self, bool withSeconds) {
   const std::string s = stampText(self);
   if (suppliedLayout(s)) return timeFrom14(s);
   const std::string t = core::SECTOTIME(secondsOf(self)).string();
@@ -80,7 +81,7 @@ Value textOrNumber(const std::string& text, const Value& lNumeric) {
   return Value(text.empty() ? std::int64_t{0} : std::stoll(text));
 }
 
-Value init(Object& self, Args& a) {
+Value init(ObjectView self, Args& a) {
   const Value& xStamp = a.get(1);
   const double seconds = a.get(2).isNil() ? 0.0 : a.get(2).toDouble();
   Value& nStamp = self.ivar("nStamp");
@@ -97,30 +98,30 @@ Value init(Object& self, Args& a) {
   return Value(self);
 }
 
-Value asString(Object& self, Args& a) {
+Value asString(ObjectView self, Args& a) {
   if (stamp(self) <= 0) return Value("");
   return Value(core::DTOC(dateOf(self)).string() + ", " + timeOf(self, a.get(1).isTrue()));
 }
 
-Value asString14(Object& self, Args&) {
+Value asString14(ObjectView self, Args&) {
   if (stamp(self) <= 0) return Value("");
   return Value(core::DTOS(dateOf(self)).string() + withoutColons(timeOf(self, true)));
 }
 
-Value asDToSTime(Object& self, Args& a) {
+Value asDToSTime(ObjectView self, Args& a) {
   std::string c;
   if (stamp(self) != 0)
     c = core::DTOS(dateOf(self)).string() + withoutColons(timeOf(self, true).substr(0, 5));
   return textOrNumber(c, a.get(1));
 }
 
-Value asDToSTimeSec(Object& self, Args& a) {
+Value asDToSTimeSec(ObjectView self, Args& a) {
   std::string c;
   if (stamp(self) != 0) c = core::DTOS(dateOf(self)).string() + withoutColons(timeOf(self, true));
   return textOrNumber(c, a.get(1));
 }
 
-Value asDToSSeconds(Object& self, Args& a) {
+Value asDToSSeconds(ObjectView self, Args& a) {
   std::string c;
   if (stamp(self) != 0) {
     c = core::DTOS(dateOf(self)).string() +
@@ -129,7 +130,7 @@ Value asDToSSeconds(Object& self, Args& a) {
   return textOrNumber(c, a.get(1));
 }
 
-Value timeStamp(Object& self, Args&) {
+Value timeStamp(ObjectView self, Args&) {
   const Value now = self.send("new");
   return Value(std::to_string(now.send("stamp").toInt()));
 }
@@ -142,26 +143,26 @@ Value _ZVTIMESTAMP() {
     c.classMethod("timeStamp", timeStamp);
     c.method("init", init);
     c.method(
-        "date", [](Object& self, Args&) { return dateOf(self); }, core::Access);
+        "date", [](ObjectView self, Args&) { return dateOf(self); }, core::Access);
     c.method(
-        "seconds", [](Object& self, Args&) { return secondsOf(self); }, core::Access);
+        "seconds", [](ObjectView self, Args&) { return secondsOf(self); }, core::Access);
     c.method(
         "time",
-        [](Object& self, Args& a) {
+        [](ObjectView self, Args& a) {
           return Value(timeOf(self, a.get(1).isNil() || a.get(1).isTrue()));
         },
         core::Access);
     c.method(
-        "stamp", [](Object& self, Args&) { return self.ivar("nStamp"); }, core::Access);
+        "stamp", [](ObjectView self, Args&) { return self.ivar("nStamp"); }, core::Access);
     c.method("asString", asString, core::Access);
     c.method("asString14", asString14, core::Access);
     c.method("asDToSTime", asDToSTime, core::Access);
     c.method("asDToSTimeSec", asDToSTimeSec, core::Access);
     c.method("asDToSSeconds", asDToSSeconds, core::Access);
     c.method(
-        "getTimeFrom14", [](Object& self, Args&) { return Value(timeFrom14(stampText(self))); },
+        "getTimeFrom14", [](ObjectView self, Args&) { return Value(timeFrom14(stampText(self))); },
         core::Plain, core::Vis::Protected);
-    c.classMethod("INITCLASS", [](Object& self, Args&) { return Value(self); });
+    c.classMethod("INITCLASS", [](ObjectView self, Args&) { return Value(self); });
   });
   return cls;
 }

@@ -19,13 +19,14 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 // The class's key to its members, taken when the class is defined, so that the reader, which
 // fills containers outside their methods, reaches them as the methods do.
 std::optional<core::MemberAccess> classMembers;
 
-Value& collectedSlot(const Object& self) {
+Value& collectedSlot(ObjectView self) {
   static const core::Symbol name("m_unserialize_info");
   return classMembers->ivar(self, name);
 }
@@ -43,30 +44,30 @@ void pairUp(const core::ArrayItems& list, SetProp&& setProp) {
 }
 
 // An empty container: the property table makes its arrays with the first property.
-Value init(Object& self, Args&) {
+Value init(ObjectView self, Args&) {
   core::nativeState<ContainerState>(self).clear();
   return Value(self);
 }
 
-Value setProp(Object& self, Args& a) {
+Value setProp(ObjectView self, Args& a) {
   PropertyTable(self).set(a[1], a[2]);
   return Value();
 }
 
-Value getProp(Object& self, Args& a) {
+Value getProp(ObjectView self, Args& a) {
   return PropertyTable(self).get(a[1]);
 }
 
-Value setNoIVar(Object& self, Args& a) {
+Value setNoIVar(ObjectView self, Args& a) {
   return self.send(setPropName(), a[1], a[2]);
 }
 
-Value getNoIVar(Object& self, Args& a) {
+Value getNoIVar(ObjectView self, Args& a) {
   static const core::Symbol getProp("get_prop");
   return self.send(getProp, a[1]);
 }
 
-Value toArray(Object& self, Args& a) {
+Value toArray(ObjectView self, Args& a) {
   // Under the lock, unlike the other reader steps: copying the list while another thread adds
   // to it would read freed memory.
   std::lock_guard lock(self.syncLock());
@@ -81,14 +82,14 @@ Value toArray(Object& self, Args& a) {
   return Value(core::Array(std::move(copy)));
 }
 
-Value unserializeStep(Object& self, Args& a) {
+Value unserializeStep(ObjectView self, Args& a) {
   Value& info = collectedSlot(self);
   if (info.isNil()) info = core::Array();
   info.array().add(a[1]);
   return Value(self);
 }
 
-Value onUnserializePop(Object& self, Args&) {
+Value onUnserializePop(ObjectView self, Args&) {
   Value info = collectedSlot(self);
   if (info.isNil() || info.array().empty()) return Value();
   pairUp(info.array().items(),
@@ -97,7 +98,7 @@ Value onUnserializePop(Object& self, Args&) {
   return Value(self);
 }
 
-Value escapeSelf(Object& self, Args&) {
+Value escapeSelf(ObjectView self, Args&) {
   core::TextBuffer out;
   PropertyTable table(self);
   container::appendText(out, table,
@@ -106,7 +107,7 @@ Value escapeSelf(Object& self, Args&) {
 }
 
 // m_json_props: the list of pairs {key, value}; made when first asked for (see PropertyTable).
-Value pairsProperty(Object& self, Args& a) {
+Value pairsProperty(ObjectView self, Args& a) {
   PropertyTable table(self);
   if (a.count() == 0) return table.pairs();
   table.assignPairs(a[1]);
@@ -115,20 +116,20 @@ Value pairsProperty(Object& self, Args& a) {
 
 // m_json_hash: the 4-byte-per-key hash string, kept as a list of numbers so that adding a key
 // does not copy the string.
-Value hashProperty(Object& self, Args& a) {
+Value hashProperty(ObjectView self, Args& a) {
   PropertyTable table(self);
   if (a.count() == 0) return Value(table.hashText());
   table.assignHashText(a[1].str());
   return a[1];
 }
 
-Value initClass(Object& self, Args&) {
+Value initClass(ObjectView self, Args&) {
   return Value(self);
 }
 
 // A method whose failed allocations are failures of the value core.
-core::MethodFn guardedMethod(const char* name, Value (*fn)(Object&, Args&)) {
-  return [name, fn](Object& self, Args& a) {
+core::MethodFn guardedMethod(const char* name, Value (*fn)(ObjectView, Args&)) {
+  return [name, fn](ObjectView self, Args& a) {
     return memoryGuarded(name, [&] { return fn(self, a); });
   };
 }
@@ -185,7 +186,7 @@ void adoptCollected(core::ObjectView c, std::span<Value> list,
   PropertyTable(c).adopt(list, keyHashes);
 }
 
-void keepCollected(const Object& c, std::vector<Value>& list) {
+void keepCollected(ObjectView c, std::vector<Value>& list) {
   if (list.empty()) return;
   collectedSlot(c) = core::Array(std::move(list));
 }

@@ -8,7 +8,6 @@
 
 #include "core/klass.h"
 #include "core/value.h"
-#include "core_internal/views.h"
 
 namespace jsonkit::container {
 
@@ -29,6 +28,6 @@ bool writesAsContainer(core::ObjectView o);
 void adoptCollected(core::ObjectView c, std::span<core::Value> list,
                     std::span<const std::uint32_t> keyHashes);
 // A container whose closing brace never came keeps its collected list unpaired.
-void keepCollected(const core::Object& c, std::vector<core::Value>& list);
+void keepCollected(core::ObjectView c, std::vector<core::Value>& list);
 
 }  // namespace jsonkit::container

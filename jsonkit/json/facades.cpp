@@ -13,6 +13,7 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 std::string text(const Value& v) {
@@ -21,19 +22,19 @@ std::string text(const Value& v) {
 
 const std::string kCrLf = "\r\n";
 
-Value itself(Object& self, Args&) {
+Value itself(ObjectView self, Args&) {
   return Value(self);
 }
 
-Value prettyOut(Object&, Args& a) {
+Value prettyOut(ObjectView, Args& a) {
   return core::EMPTY(a.get(1)) ? Value("") : JSON_PRETTY_OUT(a.get(1));
 }
 
-Value condenseOut(Object&, Args& a) {
+Value condenseOut(ObjectView, Args& a) {
   return core::EMPTY(a.get(1)) ? Value("") : JSON_CONDENSE_OUT(a.get(1));
 }
 
-Value serialize(Object&, Args& a) {
+Value serialize(ObjectView, Args& a) {
   const Value xVar = a.get(1);
   if (xVar.isNil()) return Value("");
   Value& lRecursionDetected = a[2];
@@ -50,7 +51,7 @@ Value serialize(Object&, Args& a) {
                        Value(""));
 }
 
-Value unserialize(Object&, Args& a) {
+Value unserialize(ObjectView, Args& a) {
   const Value cJson = a.get(1);
   Value& lError = a[2];
   if (lError.isNil()) lError = false;
@@ -67,7 +68,7 @@ Value unserialize(Object&, Args& a) {
                        Value());
 }
 
-Value setProp(Object& self, Args& a) {
+Value setProp(ObjectView self, Args& a) {
   const Value key = a.get(1);
   const Value value = a.get(2);
   return reportingCall(
@@ -86,7 +87,7 @@ Value setProp(Object& self, Args& a) {
       Value(self));
 }
 
-Value getProp(Object& self, Args& a) {
+Value getProp(ObjectView self, Args& a) {
   const Value key = a.get(1);
   return reportingCall([&] { return self.super("JSON_Container").send("get_prop", key); },
                        [&] {
@@ -119,11 +120,11 @@ Value OOJSONCONTAINER() {
     c.superclass(JSON_CONTAINER());
     c.method("set_prop", setProp, core::Sync);
     c.method("get_prop", getProp, core::Sync);
-    c.method("INIT", [](Object& self, Args&) {
+    c.method("INIT", [](ObjectView self, Args&) {
       self.super("JSON_Container").send("init");
       return Value(self);
     });
-    c.classMethod("INITCLASS", [](Object& self, Args&) {
+    c.classMethod("INITCLASS", [](ObjectView self, Args&) {
       self.super("JSON_Container").send("initClass");
       return Value(self);
     });

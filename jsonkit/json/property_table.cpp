@@ -4,6 +4,7 @@
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/error.h"
+#include "core_internal/views.h"
 #include "key_hash.h"
 
 #include <limits>

@@ -23,7 +23,6 @@
 
 #include "core/value.h"
 #include "core_internal/native_state.h"
-#include "core_internal/views.h"
 #include "property_store.h"
 
 namespace jsonkit {

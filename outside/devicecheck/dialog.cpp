@@ -17,7 +17,7 @@ constexpr const char* kCloseLabel =
     "Schlie\xDF"
     "en";
 
-core::Value self(core::Object& o) {
+core::Value self(core::ObjectView o) {
   return core::Value(o);
 }
 
@@ -26,11 +26,11 @@ core::Value self(core::Object& o) {
 core::Value CLOSEBUTTON() {
   return core::defineClass("zvDeviceCheckButton", [](core::ClassBuilder& c) {
     c.var("cCaption", core::Vis::ReadOnly);
-    c.method("init", [](core::Object& o, core::Args& a) {
+    c.method("init", [](core::ObjectView o, core::Args& a) {
       o.ivar("cCaption") = a.get(1);
       return self(o);
     });
-    c.method("handleEvent", [](core::Object& o, core::Args& a) {
+    c.method("handleEvent", [](core::ObjectView o, core::Args& a) {
       if (a.get(1) == core::Value(EVENT_ACTIVATE) && a.get(2).isObject()) {
         core::POSTAPPEVENT(core::EVENT_CLOSE, core::Value(), core::Value(), a.get(2));
       }
@@ -39,7 +39,7 @@ core::Value CLOSEBUTTON() {
   });
 }
 
-core::Value create(core::Object& o, core::Args&) {
+core::Value create(core::ObjectView o, core::Args&) {
   core::Value& handle = o.ivar("nView");
   if (handle.isNil()) {
     handle = openView({o.ivar("cTitle").string(), o.ivar("cText").string(),
@@ -49,20 +49,20 @@ core::Value create(core::Object& o, core::Args&) {
   return self(o);
 }
 
-core::Value show(core::Object& o, core::Args& a) {
+core::Value show(core::ObjectView o, core::Args& a) {
   create(o, a);
   if (DialogView* view = findView(o.ivar("nView").toInt())) view->show();
   return self(o);
 }
 
-core::Value destroy(core::Object& o, core::Args&) {
+core::Value destroy(core::ObjectView o, core::Args&) {
   core::Value handle = o.ivar("nView");
   o.ivar("nView") = core::Value();
   if (handle.isNumeric()) closeView(handle.toInt());
   return self(o);
 }
 
-core::Value handleEvent(core::Object& o, core::Args& a) {
+core::Value handleEvent(core::ObjectView o, core::Args& a) {
   if (a.get(1) == core::Value(core::EVENT_CLOSE)) destroy(o, a);
   return self(o);
 }
@@ -75,7 +75,7 @@ core::Value ZVDEVICECHECKDIALOG() {
     c.var("cText", core::Vis::ReadOnly);
     c.var("oCloseButton", core::Vis::ReadOnly);
     c.var("nView", core::Vis::Hidden);
-    c.method("init", [](core::Object& o, core::Args&) {
+    c.method("init", [](core::ObjectView o, core::Args&) {
       o.ivar("cTitle") = kTitle;
       o.ivar("cText") = kText;
       o.ivar("oCloseButton") = core::newObject(CLOSEBUTTON(), kCloseLabel);

@@ -6,8 +6,9 @@ namespace zvobj {
 
 core::Value ZVOBJ() {
   return core::defineClass("zvObj", [](core::ClassBuilder& c) {
-    c.method("init", [](core::Object& self, core::Args&) { return core::Value(self); });
-    c.classMethod("initClass", [](core::Object& self, core::Args&) { return core::Value(self); });
+    c.method("init", [](core::ObjectView self, core::Args&) { return core::Value(self); });
+    c.classMethod("initClass",
+                  [](core::ObjectView self, core::Args&) { return core::Value(self); });
   });
 }
 

@@ -19,7 +19,7 @@ bool shownOnDisplay([[maybe_unused]] std::string_view title) {
 #endif
 }
 
-core::Value isWindowActive(core::Object&, core::Args& a) {
+core::Value isWindowActive(core::ObjectView, core::Args& a) {
   const core::Value& title = a.get(1);
   if (!title.isString()) return core::Value(false);
   return core::Value(core::isWindowRegistered(title.str()) || shownOnDisplay(title.str()));
@@ -29,7 +29,7 @@ core::Value isWindowActive(core::Object&, core::Args& a) {
 
 core::Value WINAPI() {
   return core::defineClass("WINAPI", [](core::ClassBuilder& c) {
-    c.method("init", [](core::Object& self, core::Args&) { return core::Value(self); });
+    c.method("init", [](core::ObjectView self, core::Args&) { return core::Value(self); });
     c.method("isWindowActive", isWindowActive);
   });
 }

@@ -4,8 +4,8 @@
 
 #include "classes/methods.h"
 #include "classes/object_state.h"
-#include "core/text.h"
 #include "core/klass.h"
+#include "core/text.h"
 #include "logic/command_buffer.h"
 #include "logic/command_line.h"
 #include "logic/creation_flags.h"
@@ -120,7 +120,7 @@ void storeProcessInfo(core::Args& a, const os::Started& started) {
 
 }  // namespace
 
-core::Value createProcess(core::Object&, core::Args& a) {
+core::Value createProcess(core::ObjectView, core::Args& a) {
   for (int position : {kProcessAttributes, kThreadAttributes}) {
     if (a.get(position).isNil()) a[position] = core::Array{12, 0, 0};
   }

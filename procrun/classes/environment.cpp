@@ -11,7 +11,7 @@ namespace procrun::methods {
 
 namespace {
 
-std::shared_ptr<EnvDictionary> newDictionary(core::Object& self) {
+std::shared_ptr<EnvDictionary> newDictionary(core::ObjectView self) {
   const std::int64_t handle = envdict::create();
   stateOf(self).dictionary = handle;
   self.set("_env_", handle);
@@ -19,7 +19,7 @@ std::shared_ptr<EnvDictionary> newDictionary(core::Object& self) {
 }
 
 // The dictionary in `_env_`; a new empty one replaces any other form.
-std::shared_ptr<EnvDictionary> dictionaryOf(core::Object& self) {
+std::shared_ptr<EnvDictionary> dictionaryOf(core::ObjectView self) {
   const core::Value env = self.get("_env_");
   if (env.isNumeric()) {
     if (auto dict = envdict::find(env.toInt())) return dict;
@@ -29,7 +29,7 @@ std::shared_ptr<EnvDictionary> dictionaryOf(core::Object& self) {
 
 }  // namespace
 
-core::Value resetEnv(core::Object& self, core::Args& a) {
+core::Value resetEnv(core::ObjectView self, core::Args& a) {
   const core::Value env = self.get("_env_");
   if (env.isNumeric()) envdict::destroy(env.toInt());
   std::shared_ptr<EnvDictionary> dict = newDictionary(self);
@@ -37,7 +37,7 @@ core::Value resetEnv(core::Object& self, core::Args& a) {
   return core::Value(self);
 }
 
-core::Value setEnv(core::Object& self, core::Args& a) {
+core::Value setEnv(core::ObjectView self, core::Args& a) {
   std::shared_ptr<EnvDictionary> dict = dictionaryOf(self);
   const std::string name = a.get(1).string();
   if (a.get(2).isString()) {
@@ -48,12 +48,12 @@ core::Value setEnv(core::Object& self, core::Args& a) {
   return core::Value(self);
 }
 
-core::Value getEnv(core::Object& self, core::Args& a) {
+core::Value getEnv(core::ObjectView self, core::Args& a) {
   const std::optional<std::string> value = dictionaryOf(self)->get(a.get(1).string());
   return value ? core::Value(*value) : core::Value();
 }
 
-core::Value takeEnvironmentBlock(core::Object& self) {
+core::Value takeEnvironmentBlock(core::ObjectView self) {
   const core::Value env = self.get("_env_");
   if (env.isNumeric()) {
     std::shared_ptr<EnvDictionary> dict = envdict::find(env.toInt());

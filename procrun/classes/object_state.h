@@ -34,7 +34,7 @@ struct ObjectState : core::NativeState {
 };
 
 // The state of an instance of "_TRunProcess_base_" or a subclass; raises for other objects.
-inline ObjectState& stateOf(const core::Object& self) {
+inline ObjectState& stateOf(core::ObjectView self) {
   return core::nativeState<ObjectState>(self);
 }
 

@@ -13,7 +13,7 @@ std::size_t suggestedSize(const core::Value& v) {
 
 }  // namespace
 
-core::Value createInputPipe(core::Object&, core::Args& a) {
+core::Value createInputPipe(core::ObjectView, core::Args& a) {
   const std::size_t size = suggestedSize(a.get(3));
   core::Value& read = a[1];
   core::Value& write = a[2];
@@ -33,7 +33,7 @@ core::Value createInputPipe(core::Object&, core::Args& a) {
   return core::Value(true);
 }
 
-core::Value createOutputPipe(core::Object&, core::Args& a) {
+core::Value createOutputPipe(core::ObjectView, core::Args& a) {
   const std::size_t size = suggestedSize(a.get(3));
   core::Value& read = a[1];
   core::Value& write = a[2];

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kProcessMembers[] = {"hProcess", "hThread", "dwProcessId", "dwThreadId"};
 
 // Writes the command line of the members into the buffer; false when it does not fit.
-bool writeCommandLine(core::Object& self, CommandLineBuffer& buffer) {
+bool writeCommandLine(core::ObjectView self, CommandLineBuffer& buffer) {
   const core::Value cmdLine = self.get("cCmdLine");
   if (!cmdLine.isNil()) return buffer.append(cmdLine.str());
   if (!buffer.append(self.get("cAppName").str())) return false;
@@ -25,7 +25,7 @@ bool writeCommandLine(core::Object& self, CommandLineBuffer& buffer) {
 
 }  // namespace
 
-core::Value init(core::Object& self, core::Args& a) {
+core::Value init(core::ObjectView self, core::Args& a) {
   for (const char* member : kProcessMembers) self.set(member, core::Value());
   stateOf(self).record.write(kSizeOffset, 4, kStartupInfoSize);
   for (const char* member : {"cCmdLine", "cAppName", "cWorkDir", "cParams"}) {
@@ -42,7 +42,7 @@ core::Value init(core::Object& self, core::Args& a) {
   return core::Value(self);
 }
 
-core::Value start(core::Object& self, core::Args&) {
+core::Value start(core::ObjectView self, core::Args&) {
   core::Value info(core::Array{0, 0, 0, 0});
   for (const char* member : kProcessMembers) self.set(member, core::Value());
   // The members no longer name an earlier child, so nothing would ever release it: its
@@ -75,7 +75,7 @@ core::Value start(core::Object& self, core::Args&) {
   return core::Value(true);
 }
 
-core::Value start16(core::Object& self, core::Args& a) {
+core::Value start16(core::ObjectView self, core::Args& a) {
   const core::Value& program = a.get(1);
   if (core::EMPTY(program)) return core::Value(false);
   std::string line = program.string();
@@ -85,7 +85,7 @@ core::Value start16(core::Object& self, core::Args& a) {
   return self.send("Start");
 }
 
-core::Value cmd(core::Object& self, core::Args& a) {
+core::Value cmd(core::ObjectView self, core::Args& a) {
   const int count = a.count();
   self.set("lForceOnFeedback", true);
   self.set("lForceOffFeedback", true);

@@ -17,7 +17,7 @@ std::uint32_t requestedCode(const core::Value& v) {
   return static_cast<std::uint32_t>(v.isNil() ? -1 : v.toInt());
 }
 
-std::optional<pid_t> processIdOf(core::Object& self) {
+std::optional<pid_t> processIdOf(core::ObjectView self) {
   const core::Value id = self.get("dwProcessId");
   if (id.isNil() || (id.isNumeric() && id.toInt() == 0)) return std::nullopt;
   const std::int64_t pid = id.toInt();
@@ -38,7 +38,7 @@ std::optional<os::Handle> handleIn(const core::Value& member) {
   return member.toInt();
 }
 
-core::Value wait(core::Object& self, core::Args& a) {
+core::Value wait(core::ObjectView self, core::Args& a) {
   const auto begin = std::chrono::steady_clock::now();
   const std::int64_t timeout = a.get(1).isNil() ? 0 : a.get(1).toInt();
   const std::optional<os::Handle> handle = handleIn(self.get("hProcess"));
@@ -56,7 +56,7 @@ core::Value wait(core::Object& self, core::Args& a) {
       });
 }
 
-core::Value getExitCode(core::Object& self, core::Args& a) {
+core::Value getExitCode(core::ObjectView self, core::Args& a) {
   core::Value& active = a[1];
   active = core::Value();
   const std::optional<os::Handle> handle = handleIn(self.get("hProcess"));
@@ -67,7 +67,7 @@ core::Value getExitCode(core::Object& self, core::Args& a) {
   return codeValue(code);
 }
 
-core::Value kill(core::Object& self, core::Args& a) {
+core::Value kill(core::ObjectView self, core::Args& a) {
   const std::uint32_t code = requestedCode(a.get(1));
   const std::optional<os::Handle> handle = handleIn(self.get("hProcess"));
   if (!handle) return core::Value();
@@ -76,7 +76,7 @@ core::Value kill(core::Object& self, core::Args& a) {
   return core::Value(child && child->terminate(code));
 }
 
-core::Value release(core::Object& self, core::Args&) {
+core::Value release(core::ObjectView self, core::Args&) {
   const core::Value env = self.get("_env_");
   if (env.isNumeric()) {
     envdict::destroy(env.toInt());
@@ -96,17 +96,17 @@ core::Value release(core::Object& self, core::Args&) {
   return core::Value(self);
 }
 
-core::Value getExitCodeById(core::Object& self, core::Args&) {
+core::Value getExitCodeById(core::ObjectView self, core::Args&) {
   const std::optional<pid_t> pid = processIdOf(self);
   if (!pid) return core::Value();
   return codeValue(os::exitCodeById(*pid, stateOf(self).child));
 }
 
-core::Value testActiveById(core::Object& self, core::Args&) {
+core::Value testActiveById(core::ObjectView self, core::Args&) {
   return core::Value(self.send("GetExitCodeById") == core::Value(std::int64_t{kStillActive}));
 }
 
-core::Value killById(core::Object& self, core::Args& a) {
+core::Value killById(core::ObjectView self, core::Args& a) {
   const std::uint32_t code = requestedCode(a.get(1));
   const std::optional<pid_t> pid = processIdOf(self);
   if (!pid) return core::Value();

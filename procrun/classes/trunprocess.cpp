@@ -17,7 +17,7 @@ constexpr const char* kMembers[] = {
 // A creation flag: no argument reads the bit, one argument sets or clears it and yields the
 // logical assigned.
 core::MethodFn creationFlag(std::uint32_t bit) {
-  return [bit](core::Object& self, core::Args& a) -> core::Value {
+  return [bit](core::ObjectView self, core::Args& a) -> core::Value {
     const std::int64_t flags = self.get("dwCreationFlags").toInt();
     if (a.count() == 0) return core::Value((flags & bit) != 0);
     const bool on = a[1].logical();
@@ -26,7 +26,7 @@ core::MethodFn creationFlag(std::uint32_t bit) {
   };
 }
 
-core::Value initClass(core::Object& cls, core::Args&) {
+core::Value initClass(core::ObjectView cls, core::Args&) {
   return core::Value(cls);
 }
 

@@ -15,7 +15,7 @@ std::uint64_t fieldBits(const core::Value& v) {
 }
 
 core::MethodFn numericField(RecordField field) {
-  return [field](core::Object& self, core::Args& a) -> core::Value {
+  return [field](core::ObjectView self, core::Args& a) -> core::Value {
     StartupRecord& record = stateOf(self).record;
     if (a.count() == 0) return core::Value(std::int64_t{record.read(field.offset, field.width)});
     record.write(field.offset, field.width, fieldBits(a[1]));
@@ -24,7 +24,7 @@ core::MethodFn numericField(RecordField field) {
 }
 
 core::MethodFn addressField(OwnedTextField field) {
-  return [field](core::Object& self, core::Args&) -> core::Value {
+  return [field](core::ObjectView self, core::Args&) -> core::Value {
     return core::Value(std::int64_t{stateOf(self).record.read(field.offset, 4)});
   };
 }
@@ -38,7 +38,7 @@ std::unique_ptr<os::LowText> lowCopy(std::string_view text, std::string_view mem
 }
 
 core::MethodFn ownedText(OwnedTextField field, std::size_t index) {
-  return [field, index](core::Object& self, core::Args& a) -> core::Value {
+  return [field, index](core::ObjectView self, core::Args& a) -> core::Value {
     ObjectState& state = stateOf(self);
     std::unique_ptr<os::LowText>& copy = state.texts[index];
     if (a.count() == 0) return copy ? core::Value(copy->text()) : core::Value();
@@ -52,7 +52,7 @@ core::MethodFn ownedText(OwnedTextField field, std::size_t index) {
 }
 
 core::MethodFn constant(std::uint32_t value) {
-  return [value](core::Object&, core::Args&) { return core::Value(std::int64_t{value}); };
+  return [value](core::ObjectView, core::Args&) { return core::Value(std::int64_t{value}); };
 }
 
 // A start-up flag: read with the object alone, written with the object and the new logical;
@@ -68,7 +68,7 @@ core::Block startupFlag(std::uint32_t bit) {
   });
 }
 
-core::Value recordAddress(core::Object& self, core::Args&) {
+core::Value recordAddress(core::ObjectView self, core::Args&) {
   const auto* bytes = stateOf(self).record.bytes();
   return core::Value(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(bytes)));
 }

@@ -32,7 +32,7 @@ TEST_F(StartupRecordTest, SubclassesCannotReachTheRunnersState) {
   const core::Value sub =
       core::defineClass("StartupRecordTestClobber", [](core::ClassBuilder& c) {
         c.superclass(_TRUNPROCESS_BASE_());
-        c.method("clobber", [](core::Object& self, core::Args&) {
+        c.method("clobber", [](core::ObjectView self, core::Args&) {
           return self.set("_procrunState_",
                           core::Block([](core::Args&) { return core::Value(std::int64_t{8}); }));
         });

@@ -17,6 +17,7 @@ namespace {
 using core::Args;
 using core::Array;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 [[noreturn]] void wrongKind(const char* operation, const Value& v) {
@@ -136,19 +137,19 @@ Array readLevels(std::string_view text, std::int64_t& nPos, bool nested) {
 
 // ---- the class --------------------------------------------------------------------------------
 
-Value arrayToString(Object&, Args& a) {
+Value arrayToString(ObjectView, Args& a) {
   const Value& aArray = a.get(1);
   if (!aArray.isArray()) wrongKind("arrayToString", aArray);
   return Value(writeArray(aArray.array()));
 }
 
-Value stringToArray(Object& self, Args& a) {
+Value stringToArray(ObjectView self, Args& a) {
   return self.send("_stringToArray", a.get(1));
 }
 
 // _stringToArray (cText, @nPos, oParentState): nPos NIL means 1; oParentState only tells, by
 // being NIL, that this is the outermost level.
-Value stringToArrayLevel(Object&, Args& a) {
+Value stringToArrayLevel(ObjectView, Args& a) {
   const Value& cText = a.get(1);
   if (!cText.isString()) wrongKind("_stringToArray", cText);
   Value& nPos = a[2];
@@ -159,10 +160,10 @@ Value stringToArrayLevel(Object&, Args& a) {
   return Value(result);
 }
 
-Value init(Object& self, Args&) {
+Value init(ObjectView self, Args&) {
   return Value(self);
 }
-Value initClass(Object& self, Args&) {
+Value initClass(ObjectView self, Args&) {
   return Value(self);
 }
 

@@ -9,6 +9,7 @@ namespace toolbelt {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 namespace {
@@ -18,53 +19,53 @@ const core::Symbol& aList() {
   return s;
 }
 
-Value& list(Object& self) {
+Value& list(ObjectView self) {
   return self.ivar(aList());
 }
 
-Value init(Object& self, Args&) {
+Value init(ObjectView self, Args&) {
   list(self) = core::Array();
   return Value(self);
 }
 
-Value add(Object& self, Args& a) {
+Value add(ObjectView self, Args& a) {
   return core::AADD(list(self), a.get(1), a.get(2));
 }
 
-Value del(Object& self, Args& a) {
+Value del(ObjectView self, Args& a) {
   core::AREMOVE(list(self), a.get(1), a.get(2));
   return Value(self);
 }
 
-Value scan(Object& self, Args& a) {
+Value scan(ObjectView self, Args& a) {
   return core::ASCAN(list(self), a.get(1), a.get(2), a.get(3));
 }
 
-Value peek(Object& self, Args& a) {
+Value peek(ObjectView self, Args& a) {
   static const core::Symbol scanSym("scan");
   Value pos = self.send(scanSym, a.get(1), a.get(2), a.get(3));
   return pos.toInt() == 0 ? Value() : list(self).array().at(pos.toInt());
 }
 
-Value clear(Object& self, Args&) {
+Value clear(ObjectView self, Args&) {
   list(self) = core::Array();  // a fresh array: copies handed out by clone stay untouched
   return Value(self);
 }
 
-Value clone(Object& self, Args&) {
+Value clone(ObjectView self, Args&) {
   return core::ACLONE(list(self));
 }
 
-Value evalList(Object& self, Args& a) {
+Value evalList(ObjectView self, Args& a) {
   core::AEVAL(list(self), a.get(1), a.get(2), a.get(3), a.get(4));
   return Value(self);
 }
 
-Value empty(Object& self, Args&) {
+Value empty(ObjectView self, Args&) {
   return core::EMPTY(list(self));
 }
 
-Value count(Object& self, Args&) {
+Value count(ObjectView self, Args&) {
   return core::LEN(list(self));
 }
 
@@ -83,7 +84,7 @@ Value ARRAYLIST() {
     c.method("evalList", evalList, core::Sync);
     c.method("empty", empty, core::Sync);
     c.method("count", count, core::Sync);
-    c.classMethod("initClass", [](Object& self, Args&) { return Value(self); });
+    c.classMethod("initClass", [](ObjectView self, Args&) { return Value(self); });
   });
 }
 

@@ -10,33 +10,34 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 // The queue itself, head at position 1: subclasses read and replace it as they like, so the
 // methods keep no state beside it. Taking from the front of an array costs the same per element
 // as taking from its back, which keeps draining linear.
-Value& queue(Object& self) {
+Value& queue(ObjectView self) {
   static const core::Symbol name("aQueue");
   return self.ivar(name);
 }
 
-Value initClass(Object& self, Args&) {
+Value initClass(ObjectView self, Args&) {
   self.super("zvObj").send("initClass");
   return self;
 }
 
-Value init(Object& self, Args&) {
+Value init(ObjectView self, Args&) {
   self.super("zvObj").send("init");
   queue(self) = core::Array();
   return self;
 }
 
-Value put(Object& self, Args& a) {
+Value put(ObjectView self, Args& a) {
   core::AADD(queue(self), a.get(1));
   return a.get(1);
 }
 
-Value get(Object& self, Args&) {
+Value get(ObjectView self, Args&) {
   Value& q = queue(self);
   if (core::EMPTY(q)) return Value();
   Value head = q.array().at(1);
@@ -44,12 +45,12 @@ Value get(Object& self, Args&) {
   return head;
 }
 
-Value clear(Object& self, Args&) {
+Value clear(ObjectView self, Args&) {
   queue(self) = core::Array();
   return self;
 }
 
-Value empty(Object& self, Args&) {
+Value empty(ObjectView self, Args&) {
   return core::EMPTY(queue(self));
 }
 

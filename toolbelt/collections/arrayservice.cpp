@@ -10,48 +10,49 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 using directoryscan::data;
 
-Value& cursor(Object& self) {
+Value& cursor(ObjectView self) {
   static const core::Symbol name("recno");
   return self.ivar(name);
 }
 
-Value& owner(Object& self) {
+Value& owner(ObjectView self) {
   static const core::Symbol name("oParent");
   return self.ivar(name);
 }
 
-Value elementAtCursor(Object& self) {
+Value elementAtCursor(ObjectView self) {
   return data(self).array().at(cursor(self).toInt());
 }
 
-Value init(Object& self, Args& a) {
+Value init(ObjectView self, Args& a) {
   owner(self) = a.get(1);
   data(self) = core::Array();
   cursor(self) = 0;
   return self;
 }
 
-Value destroy(Object& self, Args&) {
+Value destroy(ObjectView self, Args&) {
   data(self) = Value();
   return self;
 }
 
-Value parent(Object& self, Args&) {
+Value parent(ObjectView self, Args&) {
   return owner(self);
 }
 
-Value count(Object& self, Args&) {
+Value count(ObjectView self, Args&) {
   return core::LEN(data(self));
 }
 
-Value items(Object& self, Args&) {
+Value items(ObjectView self, Args&) {
   return data(self);
 }
 
-Value item(Object& self, Args& a) {
+Value item(ObjectView self, Args& a) {
   const Value& nPos = a.get(1);
   if (nPos.isNumeric() && nPos >= Value(1) && nPos <= core::LEN(data(self))) {
     return data(self).array().at(nPos.toInt());
@@ -60,7 +61,7 @@ Value item(Object& self, Args& a) {
 }
 
 // Both steps run: from no position (0 or NIL) the first goBack lands on count - 1.
-Value goBack(Object& self, Args&) {
+Value goBack(ObjectView self, Args&) {
   Value& recno = cursor(self);
   if (core::EMPTY(recno)) recno = core::LEN(data(self));
   recno = recno - Value(1);
@@ -69,7 +70,7 @@ Value goBack(Object& self, Args&) {
 }
 
 // Both steps run: from no position (0 or NIL) the first goForward lands on position 2.
-Value goForward(Object& self, Args&) {
+Value goForward(ObjectView self, Args&) {
   Value& recno = cursor(self);
   if (core::EMPTY(recno)) recno = 1;
   recno = recno + Value(1);
@@ -78,20 +79,20 @@ Value goForward(Object& self, Args&) {
   return elementAtCursor(self);
 }
 
-Value lastItem(Object& self, Args&) {
+Value lastItem(ObjectView self, Args&) {
   return core::ATAIL(data(self));
 }
 
 // The cursor goes to the end, unless the element two places before the end is the value just
 // added.
-Value add(Object& self, Args& a) {
+Value add(ObjectView self, Args& a) {
   const Value added = core::AADD(data(self), a.get(1), a.get(2));
   const std::int64_t last = core::LEN(data(self)).toInt();
   if (!(last - 2 > 0 && data(self).array().at(last - 2) == a.get(1))) cursor(self) = last;
   return added;
 }
 
-Value del(Object& self, Args& a) {
+Value del(ObjectView self, Args& a) {
   const Value& nPos = a.get(1);
   if (nPos != Value(0) && nPos <= core::LEN(data(self))) {
     const Value removed = core::AREMOVE(data(self), nPos, a.get(2));
@@ -101,36 +102,36 @@ Value del(Object& self, Args& a) {
   return 0;
 }
 
-Value reset(Object& self, Args&) {
+Value reset(ObjectView self, Args&) {
   data(self) = core::Array();
   return self;
 }
 
-Value sort(Object& self, Args& a) {
+Value sort(ObjectView self, Args& a) {
   const Value& order = a.get(1);
   if (!order.isBlock()) return self;
   return core::ASORT(data(self), a.get(2), a.get(3), order);
 }
 
-Value scan(Object& self, Args& a) {
+Value scan(ObjectView self, Args& a) {
   return core::ASCAN(data(self), a.get(1), a.get(2), a.get(3));
 }
 
-Value evalList(Object& self, Args& a) {
+Value evalList(ObjectView self, Args& a) {
   core::AEVAL(data(self), a.get(1), a.get(2), a.get(3), a.get(4));
   return self;
 }
 
-Value clone(Object& self, Args&) {
+Value clone(ObjectView self, Args&) {
   return core::ACLONE(data(self));
 }
 
-Value peek(Object& self, Args& a) {
+Value peek(ObjectView self, Args& a) {
   const Value found = self.send("scan", a.get(1), a.get(2), a.get(3));
   return found == Value(0) ? Value() : data(self).array().at(found.toInt());
 }
 
-Value initClass(Object& self, Args&) {
+Value initClass(ObjectView self, Args&) {
   return self;
 }
 

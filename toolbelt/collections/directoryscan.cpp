@@ -19,6 +19,7 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
 // The real folders (device and inode) on the path a directorySub on this thread is walking,
@@ -87,7 +88,7 @@ bool ISDIRECTORY(const Value& cPath) {
 
 namespace directoryscan {
 
-Value directory(Object& self, Args& a) {
+Value directory(ObjectView self, Args& a) {
   const Value listing = core::DIRECTORY(a.get(1), a.get(2));
   for (const Value& entry : listing.array()) {
     if (!self.send("excludedItem", entry.array().at(1), a.get(3)).isTrue()) {
@@ -98,7 +99,7 @@ Value directory(Object& self, Args& a) {
   return data(self);
 }
 
-Value directorySub(Object& self, Args& a) {
+Value directorySub(ObjectView self, Args& a) {
   const std::string folder(a.get(1).str());
   AncestorPath ancestors;
   const core::FolderListing listing = core::readFolder(folder);
@@ -115,7 +116,7 @@ Value directorySub(Object& self, Args& a) {
   return data(self);
 }
 
-Value excludedItem(Object&, Args& a) {
+Value excludedItem(ObjectView, Args& a) {
   const Value& patterns = a.get(2);
   if (core::EMPTY(patterns)) return false;
   for (const Value& pattern : patterns.array()) {

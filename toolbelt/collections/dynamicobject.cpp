@@ -8,31 +8,32 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
-Value& members(Object& self) {
+Value& members(ObjectView self) {
   static const core::Symbol name("_tokenList");
   return self.ivar(name);
 }
 
-Value init(Object& self, Args& a) {
+Value init(ObjectView self, Args& a) {
   members(self) = core::newObject(TOKENLIST(), a.get(1));
   return self;
 }
 
-Value getNoIVar(Object& self, Args& a) {
+Value getNoIVar(ObjectView self, Args& a) {
   return members(self).send("get", a.get(1));
 }
 
-Value setNoIVar(Object& self, Args& a) {
+Value setNoIVar(ObjectView self, Args& a) {
   return members(self).send("set", a.get(1), a.get(2), true);
 }
 
-Value tokenList(Object& self, Args&) {
+Value tokenList(ObjectView self, Args&) {
   return members(self);
 }
 
-Value initClass(Object& self, Args&) {
+Value initClass(ObjectView self, Args&) {
   return self;
 }
 

@@ -10,39 +10,40 @@ namespace {
 
 using core::Args;
 using core::Object;
+using core::ObjectView;
 using core::Value;
 
-Value& pairs(Object& self) {
+Value& pairs(ObjectView self) {
   static const core::Symbol name("aList");
   return self.ivar(name);
 }
 
-Value& caseSensitive(Object& self) {
+Value& caseSensitive(ObjectView self) {
   static const core::Symbol name("caseSensitive");
   return self.ivar(name);
 }
 
 // The form in which a key is stored and searched for.
-Value keyForm(Object& self, const Value& cToken) {
+Value keyForm(ObjectView self, const Value& cToken) {
   return caseSensitive(self).isTrue() ? cToken : core::LOWER(cToken);
 }
 
-Value& pairAt(Object& self, const Value& nPos) {
+Value& pairAt(ObjectView self, const Value& nPos) {
   return pairs(self).array().at(nPos.toInt()).array().at(2);
 }
 
-Value init(Object& self, Args& a) {
+Value init(ObjectView self, Args& a) {
   caseSensitive(self) = a.get(1).isNil() ? Value(false) : a.get(1);
   pairs(self) = a.get(2).isNil() ? Value(core::Array()) : a.get(2);
   return self;
 }
 
-Value add(Object& self, Args& a) {
+Value add(ObjectView self, Args& a) {
   core::AADD(pairs(self), core::Array{keyForm(self, a.get(1)), a.get(2)});
   return self;
 }
 
-Value set(Object& self, Args& a) {
+Value set(ObjectView self, Args& a) {
   const Value n = self.send("scan", a.get(1));
   if (n != Value(0)) {
     pairAt(self, n) = a.get(2);
@@ -52,25 +53,25 @@ Value set(Object& self, Args& a) {
   return self;
 }
 
-Value get(Object& self, Args& a) {
+Value get(ObjectView self, Args& a) {
   const Value n = self.send("scan", a.get(1));
   return n == Value(0) ? Value() : pairAt(self, n);
 }
 
-Value del(Object& self, Args& a) {
+Value del(ObjectView self, Args& a) {
   const Value n = self.send("scan", a.get(1));
   if (n != Value(0)) core::AREMOVE(pairs(self), n);
   return self;
 }
 
-Value scan(Object& self, Args& a) {
+Value scan(ObjectView self, Args& a) {
   const Value key = keyForm(self, a.get(1));
   const core::Block sameKey([&key](Args& p) -> Value { return p.get(1).array().at(1) == key; });
   return core::ASCAN(pairs(self), sameKey);
 }
 
 // Empties the adopted array in place, so that every other holder sees it empty too.
-Value clear(Object& self, Args&) {
+Value clear(ObjectView self, Args&) {
   Value& list = pairs(self);
   if (list.isArray()) {
     core::ASIZE(list, 0);
@@ -80,16 +81,16 @@ Value clear(Object& self, Args&) {
   return self;
 }
 
-Value clone(Object& self, Args&) {
+Value clone(ObjectView self, Args&) {
   return core::ACLONE(pairs(self));
 }
 
 // new sent to the instance makes a list of the receiver's own class, so subclasses clone true.
-Value cloneList(Object& self, Args&) {
+Value cloneList(ObjectView self, Args&) {
   return self.send("new", caseSensitive(self), self.send("clone"));
 }
 
-Value list(Object& self, Args& a) {
+Value list(ObjectView self, Args& a) {
   const Value& validToken = a.get(1);
   core::Array values;
   const core::Block collect([&](Args& p) -> Value {
@@ -101,16 +102,16 @@ Value list(Object& self, Args& a) {
   return values;
 }
 
-Value evalList(Object& self, Args& a) {
+Value evalList(ObjectView self, Args& a) {
   core::AEVAL(pairs(self), a.get(1), a.get(2), a.get(3), a.get(4));
   return self;
 }
 
-Value empty(Object& self, Args&) {
+Value empty(ObjectView self, Args&) {
   return core::EMPTY(pairs(self));
 }
 
-Value initClass(Object& self, Args&) {
+Value initClass(ObjectView self, Args&) {
   return self;
 }
 

@@ -47,17 +47,17 @@ core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
   }
 }
 
-std::int64_t piecesLength(core::Object& self) {
+std::int64_t piecesLength(core::ObjectView self) {
   return self.ivar(slots().piecesLength).toInt();
 }
 
 // A starting text given as something else than a string fails at the first append, as
 // adding text to it would.
-void requireTextKind(core::Object& self) {
+void requireTextKind(core::ObjectView self) {
   (void)self.ivar(slots().text).str();
 }
 
-void addPiece(core::Object& self, const core::Value& piece) {
+void addPiece(core::ObjectView self, const core::Value& piece) {
   requireTextKind(self);
   const auto bytes = static_cast<std::int64_t>(piece.str().size());
   if (bytes == 0) return;
@@ -66,14 +66,14 @@ void addPiece(core::Object& self, const core::Value& piece) {
 }
 
 // Replaces the whole text, waiting pieces included.
-void setText(core::Object& self, core::Value text) {
+void setText(core::ObjectView self, core::Value text) {
   self.ivar(slots().text) = std::move(text);
   self.ivar(slots().pieces).array().items().clear();
   self.ivar(slots().piecesLength) = core::Value(0);
 }
 
 // cString with the waiting pieces joined in; the pieces list is empty afterwards.
-core::Value& joined(core::Object& self) {
+core::Value& joined(core::ObjectView self) {
   core::Value& text = self.ivar(slots().text);
   if (piecesLength(self) == 0) return text;
   core::Array pieces = self.ivar(slots().pieces).array();
@@ -85,13 +85,13 @@ core::Value& joined(core::Object& self) {
   return text;
 }
 
-std::int64_t length(core::Object& self) {
+std::int64_t length(core::ObjectView self) {
   return static_cast<std::int64_t>(self.ivar(slots().text).str().size()) + piecesLength(self);
 }
 
-using Method = core::Value (*)(core::Object&, core::Args&);
+using Method = core::Value (*)(core::ObjectView, core::Args&);
 
-core::Value init(core::Object& self, core::Args& a) {
+core::Value init(core::ObjectView self, core::Args& a) {
   self.ivar(slots().text) = a.get(1).isNil() ? core::Value("") : a.get(1);
   self.ivar(slots().capacity) = a.get(2).isNil() ? core::Value(0) : a.get(2);
   self.ivar(slots().pieces) = core::Array();
@@ -99,23 +99,23 @@ core::Value init(core::Object& self, core::Args& a) {
   return self;
 }
 
-core::Value convertMethod(core::Object&, core::Args& a) {
+core::Value convertMethod(core::ObjectView, core::Args& a) {
   return convertValue(a.get(1), a.get(2).isTrue());
 }
 
-core::Value append(core::Object& self, core::Args& a) {
+core::Value append(core::ObjectView self, core::Args& a) {
   addPiece(self, convertValue(a.get(1), false));
   return self;
 }
 
-core::Value appendLine(core::Object& self, core::Args& a) {
+core::Value appendLine(core::ObjectView self, core::Args& a) {
   if (!a.get(1).isNil()) addPiece(self, convertValue(a.get(1), false));
   addPiece(self, core::Value(kLineBreak));
   return self;
 }
 
 // The break stands only between two non-empty pieces: no leading, trailing or double breaks.
-core::Value appendLineValue(core::Object& self, core::Args& a) {
+core::Value appendLineValue(core::ObjectView self, core::Args& a) {
   const core::Value piece = convertValue(a.get(1), true);
   if (piece.str().empty()) return self;
   if (length(self) > 0) addPiece(self, core::Value(kLineBreak));
@@ -123,12 +123,12 @@ core::Value appendLineValue(core::Object& self, core::Args& a) {
   return self;
 }
 
-core::Value appendFormat(core::Object& self, core::Args& a) {
+core::Value appendFormat(core::ObjectView self, core::Args& a) {
   addPiece(self, core::TRANSFORM(a.get(1), a.get(2)));
   return self;
 }
 
-core::Value appendFormatLine(core::Object& self, core::Args& a) {
+core::Value appendFormatLine(core::ObjectView self, core::Args& a) {
   appendFormat(self, a);
   addPiece(self, core::Value(kLineBreak));
   return self;
@@ -149,7 +149,7 @@ std::optional<std::size_t> insertionPoint(const core::Value& nPos, std::int64_t 
   return pos <= 0 ? 0 : static_cast<std::size_t>(pos);
 }
 
-core::Value insert(core::Object& self, core::Args& a) {
+core::Value insert(core::ObjectView self, core::Args& a) {
   const core::Value piece = convertValue(a.get(1), false);
   const std::optional<std::size_t> at = insertionPoint(a.get(2), length(self));
   if (!at) {
@@ -162,31 +162,31 @@ core::Value insert(core::Object& self, core::Args& a) {
   return self;
 }
 
-core::Value replace(core::Object& self, core::Args& a) {
+core::Value replace(core::ObjectView self, core::Args& a) {
   setText(self, core::STRTRAN(joined(self), a.get(1), a.get(2), a.get(3), a.get(4)));
   return self;
 }
 
-core::Value clear(core::Object& self, core::Args&) {
+core::Value clear(core::ObjectView self, core::Args&) {
   setText(self, core::Value(""));
   return self;
 }
 
-core::Value lengthMethod(core::Object& self, core::Args&) {
+core::Value lengthMethod(core::ObjectView self, core::Args&) {
   return core::Value(length(self));
 }
 
-core::Value toString(core::Object& self, core::Args&) {
+core::Value toString(core::ObjectView self, core::Args&) {
   const core::Value& capacity = self.ivar(slots().capacity);
   const core::Value& text = joined(self);
   return capacity > core::Value(0) ? core::LEFT(text, capacity) : text;
 }
 
-core::Value asArray(core::Object& self, core::Args&) {
+core::Value asArray(core::ObjectView self, core::Args&) {
   return STRSPLIT(joined(self), core::Value(kLineBreak));
 }
 
-core::Value nothing(core::Object& self, core::Args&) {
+core::Value nothing(core::ObjectView self, core::Args&) {
   return self;
 }
 

@@ -66,29 +66,29 @@ core::Value getTempPath() {
   return core::Value(root);
 }
 
-using Method = core::Value (*)(core::Object&, core::Args&);
+using Method = core::Value (*)(core::ObjectView, core::Args&);
 
-core::Value pathNameMethod(core::Object&, core::Args& a) {
+core::Value pathNameMethod(core::ObjectView, core::Args& a) {
   return core::Value(pathName(a.get(1).str()));
 }
-core::Value appTempMethod(core::Object&, core::Args& a) {
+core::Value appTempMethod(core::ObjectView, core::Args& a) {
   return core::Value(appTemp(a.get(1).isTrue()));
 }
-core::Value appTempFileMethod(core::Object&, core::Args& a) {
+core::Value appTempFileMethod(core::ObjectView, core::Args& a) {
   std::string name = appTemp(false) + std::string(core::UUIDTOCHAR(core::UUIDCREATE()).str());
   if (!a.get(1).isNil()) name += "." + std::string(a.get(1).str());
   return core::Value(name);
 }
-core::Value envTempMethod(core::Object&, core::Args&) {
+core::Value envTempMethod(core::ObjectView, core::Args&) {
   return core::Value(core::userTempDir());
 }
-core::Value getRootTempMethod(core::Object&, core::Args&) {
+core::Value getRootTempMethod(core::ObjectView, core::Args&) {
   return core::Value(getRootTemp());
 }
-core::Value getTempPathMethod(core::Object&, core::Args&) {
+core::Value getTempPathMethod(core::ObjectView, core::Args&) {
   return getTempPath();
 }
-core::Value nothing(core::Object& self, core::Args&) {
+core::Value nothing(core::ObjectView self, core::Args&) {
   return self;
 }
 

@@ -5,8 +5,8 @@
 //   core::Value ARRAYLIST() {
 //     return core::defineClass("ArrayList", [](core::ClassBuilder& c) {
 //       c.var("aList", core::Vis::Protected);
-//       c.method("init", [](core::Object& self, core::Args&) { ...; return core::Value(self); });
-//       c.method("count", countFn, core::Sync);
+//       c.method("init", [](core::ObjectView self, core::Args&) { ...; return core::Value(self);
+//       }); c.method("count", countFn, core::Sync);
 //     });
 //   }
 //
@@ -37,9 +37,10 @@ enum MethodFlag : unsigned {
   Assign = 1u << 3,       // an assignment calls the method with the new value
 };
 
-// A method body: the receiver (an instance, or the class object for class methods) and the
-// argument cells.
-using MethodFn = std::function<Value(Object& self, Args& args)>;
+// A method body: the receiver (an instance, or the class object for class methods) as a view, and
+// the argument cells. The send holds the receiver for the call; a method that keeps its receiver
+// (stores or returns it) keeps Value(self) or self.object().
+using MethodFn = std::function<Value(ObjectView self, Args& args)>;
 
 // Collects the members and methods of a class while its definer runs. Its calls raise
 // std::bad_alloc only, except superclass (see there).

@@ -17,12 +17,12 @@ class CORE_API MemberAccess {
   // The member variable of obj; raises an ErrorObject (GenCode::NoVar) when obj has no instance
   // variable of that name and GenCode::Visibility (GenCode::ReadOnly for a read-only one) when
   // the class may not assign it.
-  Value& ivar(const Object& obj, Symbol member) const;
+  Value& ivar(ObjectView obj, Symbol member) const;
   // Reads a member as obj:member would in a method of the class; raises as that read would.
-  Value get(const Object& obj, Msg member) const;
+  Value get(ObjectView obj, Msg member) const;
   // Assigns a member as obj:member := v would in a method of the class, returning v; raises as
   // that assignment would.
-  Value set(const Object& obj, Msg member, Value v) const;
+  Value set(ObjectView obj, Msg member, Value v) const;
 
  private:
   friend class ClassBuilder;

@@ -7,8 +7,8 @@
 #pragma once  //
 // The types around Value have headers of their own: counted.h (reference counts), symbol.h
 // (Symbol, Msg), args.h (Args, callWithArgs), arg_list.h (ArgList), array.h (Array), block.h
-// (Block), sync_lock.h (SyncLock) and object.h (Object, SuperPart). This one brings args.h,
-// array.h and object.h along, which Value's sends and accessors need.
+// (Block), sync_lock.h (SyncLock) and object.h (ObjectView, Object, SuperPart). This one brings
+// args.h, array.h and object.h along, which Value's sends and accessors need.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +32,7 @@ class Value;
 class Array;
 class Block;
 class Object;
+class ObjectView;
 class Args;
 struct ClassRep;
 
@@ -106,7 +107,8 @@ class CORE_API Value {
   Value(std::string&& s);
   Value(const Array& a) noexcept;
   Value(const Block& b) noexcept;
-  Value(const Object& o) noexcept;
+  // An object value holds a reference of its own, whether made from an Object or a view.
+  Value(ObjectView o) noexcept;
 
   // A calendar day by its Julian day number; 0 is the empty date.
   static Value date(std::int32_t julianDay) noexcept {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "core/value.h"
-#include "core_internal/views.h"
 
 namespace core {
 
@@ -24,6 +23,6 @@ CORE_API Object bareInstance(const ClassRep& cls);
 // no member variable of that name.
 CORE_API int slotIndex(const ClassRep& cls, const Symbol& member) noexcept;
 // The slot at that place of an instance of exactly that class.
-CORE_API Value& slotAt(const Object& instance, int index) noexcept;
+CORE_API Value& slotAt(ObjectView instance, int index) noexcept;
 
 }  // namespace core

@@ -6,7 +6,7 @@
 //   struct Counter : core::NativeState { std::int64_t n = 0; };
 //   core::defineClass("Counting", [](core::ClassBuilder& c) {
 //     core::declareNativeState<Counter>(c);  // each new instance gets its own Counter
-//     c.method("bump", [](core::Object& self, core::Args&) {
+//     c.method("bump", [](core::ObjectView self, core::Args&) {
 //       return core::Value(++core::nativeState<Counter>(self).n);
 //     });
 //   });
@@ -23,7 +23,6 @@
 
 #include "core/klass.h"
 #include "core/value.h"
-#include "core_internal/views.h"
 
 namespace core {
 

@@ -20,7 +20,7 @@ int slotIndex(const ClassRep& cls, const Symbol& member) noexcept {
   return m && m->kind == Member::Kind::Slot ? static_cast<int>(m->slot) : -1;
 }
 
-Value& slotAt(const Object& instance, int index) noexcept {
+Value& slotAt(ObjectView instance, int index) noexcept {
   return detail::Access::rep(instance)->slots()[static_cast<std::size_t>(index)];
 }
 

@@ -3,6 +3,7 @@
 #include "core/klass.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 #include <unordered_map>
 
@@ -216,27 +217,37 @@ Value CLASSOBJECT(std::string_view name) {
 
 // ------------------------------------------------------------------------------ objects
 
-detail::Counted* Object::asCounted() const noexcept {
+ObjectView::ObjectView(const Value& object) {
+  if (!object.isObject()) raise(GenCode::Argument, "Object expected", "ObjectView", {object});
+  rep_ = detail::objectRep(object);
+  assert(detail::alive(rep_));
+}
+
+Object ObjectView::object() const noexcept {
+  return objectRef(rep_);
+}
+
+detail::Counted* ObjectView::asCounted() const noexcept {
   return rep_;
 }
-const ClassRep& Object::classRep() const noexcept {
+const ClassRep& ObjectView::classRep() const noexcept {
   return *rep_->cls;
 }
-std::string_view Object::className() const noexcept {
+std::string_view ObjectView::className() const noexcept {
   return rep_->cls->name;
 }
-bool Object::isClassObject() const noexcept {
+bool ObjectView::isClassObject() const noexcept {
   return rep_->isClass;
 }
-SyncLock& Object::syncLock() const noexcept {
+SyncLock& ObjectView::syncLock() const noexcept {
   return rep_->lock;
 }
 
-bool Object::isDerivedFrom(std::string_view className) const noexcept {
+bool ObjectView::isDerivedFrom(std::string_view className) const noexcept {
   return findAncestor(rep_->cls, className) != nullptr;
 }
 
-SuperPart Object::super(std::string_view className) const {
+SuperPart ObjectView::super(std::string_view className) const {
   const ClassRep* s = findAncestor(rep_->cls, className);
   if (!s || s == rep_->cls) {
     raise(GenCode::NoVar, "No superclass of that name", std::string(className), {Value(*this)});
@@ -263,7 +274,7 @@ bool visible(const Member& m, bool assign, const ClassRep* const* as = nullptr) 
   return false;
 }
 
-[[noreturn]] void notVisible(const Object& self, const Member& m, bool assign) {
+[[noreturn]] void notVisible(ObjectView self, const Member& m, bool assign) {
   raise(assign && m.vis == Vis::ReadOnly ? GenCode::ReadOnly : GenCode::Visibility,
         assign && m.vis == Vis::ReadOnly ? "Member is read-only" : "Member is not visible",
         std::string(self.className()) + ":" + m.name, {Value(self)});
@@ -275,15 +286,7 @@ Value newInstance(const ClassRep* cls, Args& args) {
   return Value(obj);
 }
 
-// A handle on a representation that someone else keeps alive: made without a reference and
-// never released.
-union Borrowed {
-  explicit Borrowed(detail::ObjectRep* rep) : obj(detail::Access::adoptObject(rep)) {}
-  ~Borrowed() {}
-  Object obj;
-};
-
-Value run(Object& self, const Member& m, Args& args) {
+Value run(ObjectView self, const Member& m, Args& args) {
   Activation act(m.frameName, m.owner);
   if (m.flags & Sync) {
     std::lock_guard lock(self.syncLock());
@@ -294,15 +297,15 @@ Value run(Object& self, const Member& m, Args& args) {
 
 // Calls a method entry with the receiver the entry expects: the instance, or for class
 // methods the class object.
-Value invoke(const Object& recv, const Member& m, Args& args) {
+Value invoke(ObjectView recv, const Member& m, Args& args) {
   if (m.flags & ClassMethod) {
-    Object classObject = objectRef(recv.classRep().classObject);
-    return run(classObject, m, args);
+    // Class objects live for the process.
+    return run(detail::Access::view(recv.classRep().classObject), m, args);
   }
-  return run(const_cast<Object&>(recv), m, args);
+  return run(recv, m, args);
 }
 
-Value readMember(const Object& self, const Member& m) {
+Value readMember(ObjectView self, const Member& m) {
   switch (m.kind) {
     case Member::Kind::Slot:
       return detail::Access::rep(self)->slots()[m.slot];
@@ -316,7 +319,7 @@ Value readMember(const Object& self, const Member& m) {
   return Value();
 }
 
-Value assignMember(const Object& self, const Member& m, Value v) {
+Value assignMember(ObjectView self, const Member& m, Value v) {
   switch (m.kind) {
     case Member::Kind::Slot:
       detail::Access::rep(self)->slots()[m.slot] = v;
@@ -341,7 +344,7 @@ Value assignMember(const Object& self, const Member& m, Value v) {
 }
 
 // Messages every object answers unless its class defines them itself.
-bool builtin(const Object& self, const Symbol& sym, Args& args, Value& result) {
+bool builtin(ObjectView self, const Symbol& sym, Args& args, Value& result) {
   if (sym == symNew()) {
     result = newInstance(&self.classRep(), args);
   } else if (sym == symInit()) {
@@ -368,7 +371,7 @@ bool builtin(const Object& self, const Symbol& sym, Args& args, Value& result) {
 
 namespace detail {
 
-Value dispatchIn(const Object& obj, const ClassRep* start, Msg m, Args& args) {
+Value dispatchIn(ObjectView obj, const ClassRep* start, Msg m, Args& args) {
   // Every send passes here: the call holds its receiver, so a method that drops the last other
   // reference to its object (the slot it was reached through, say) still runs on a live one.
   ReceiverHold hold(detail::Access::rep(obj));
@@ -398,22 +401,23 @@ Value sendValue(const Value& recv, Msg m, Args& args) {
     raise(GenCode::NoMethod, "Message sent to a value that is not an object",
           std::string(m.sym.name()), {recv});
   }
-  // dispatchIn holds the receiver for the call.
-  Borrowed self(static_cast<detail::ObjectRep*>(
-      const_cast<detail::Counted*>(static_cast<const detail::Counted*>(recv.identity()))));
-  return dispatchIn(self.obj, detail::Access::rep(self.obj)->cls, m, args);
+  // recv keeps the object alive until dispatchIn holds it for the call.
+  ObjectView self = detail::Access::view(detail::objectRep(recv));
+  return dispatchIn(self, detail::Access::rep(self)->cls, m, args);
 }
 
 }  // namespace detail
 
-Value Object::sendArgs(Msg m, Args& args) const {
+Value ObjectView::sendArgs(Msg m, Args& args) const {
   return detail::dispatchIn(*this, rep_->cls, m, args);
 }
 
 namespace {
 
-Value getMember(const Object& self, Msg m, const ClassRep* const* as) {
+Value getMember(ObjectView self, Msg m, const ClassRep* const* as) {
   detail::ObjectRep* rep = detail::Access::rep(self);
+  // A method the read runs (a property, getNoIVar) may drop the last other reference.
+  detail::ReceiverHold hold(rep);
   setLine(m.line);
   const Member* member = rep->cls->find(m.sym);
   if (!member && rep->cls->getNoIVar) {
@@ -430,8 +434,10 @@ Value getMember(const Object& self, Msg m, const ClassRep* const* as) {
   return readMember(self, *member);
 }
 
-Value setMember(const Object& self, Msg m, Value v, const ClassRep* const* as) {
+Value setMember(ObjectView self, Msg m, Value v, const ClassRep* const* as) {
   detail::ObjectRep* rep = detail::Access::rep(self);
+  // A method the assignment runs (a property, setNoIVar) may drop the last other reference.
+  detail::ReceiverHold hold(rep);
   setLine(m.line);
   const Member* member = rep->cls->find(m.sym);
   if (!member && rep->cls->setNoIVar) {
@@ -449,7 +455,7 @@ Value setMember(const Object& self, Msg m, Value v, const ClassRep* const* as) {
   return assignMember(self, *member, std::move(v));
 }
 
-Value& memberVariable(const Object& self, Symbol sym, const ClassRep* const* as) {
+Value& memberVariable(ObjectView self, Symbol sym, const ClassRep* const* as) {
   detail::ObjectRep* rep = detail::Access::rep(self);
   const Member* member = rep->cls->find(sym);
   if (!member || member->kind != Member::Kind::Slot || rep->isClass) {
@@ -462,27 +468,27 @@ Value& memberVariable(const Object& self, Symbol sym, const ClassRep* const* as)
 
 }  // namespace
 
-Value Object::get(Msg m) const {
+Value ObjectView::get(Msg m) const {
   return getMember(*this, m, nullptr);
 }
 
-Value Object::set(Msg m, Value v) const {
+Value ObjectView::set(Msg m, Value v) const {
   return setMember(*this, m, std::move(v), nullptr);
 }
 
-Value& Object::ivar(Symbol sym) const {
+Value& ObjectView::ivar(Symbol sym) const {
   return memberVariable(*this, sym, nullptr);
 }
 
-Value& MemberAccess::ivar(const Object& obj, Symbol member) const {
+Value& MemberAccess::ivar(ObjectView obj, Symbol member) const {
   return memberVariable(obj, member, &cls_);
 }
 
-Value MemberAccess::get(const Object& obj, Msg member) const {
+Value MemberAccess::get(ObjectView obj, Msg member) const {
   return getMember(obj, member, &cls_);
 }
 
-Value MemberAccess::set(const Object& obj, Msg member, Value v) const {
+Value MemberAccess::set(ObjectView obj, Msg member, Value v) const {
   return setMember(obj, member, std::move(v), &cls_);
 }
 

@@ -94,10 +94,12 @@ struct ObjectRep final : Counted {
 };
 static_assert(sizeof(ObjectRep) % alignof(Value) == 0);
 
-// A send in progress on this thread: its receiver is not destroyed before the send returns.
-// It takes no count of its own (an atomic increment and decrement per send cost as much as the
-// rest of a send): when the receiver's last reference goes during the send, destroy() hands that
-// reference to the hold, which drops it as the send returns. Holds nest with the sends.
+// A send (or a member read or assignment) in progress on this thread: its receiver is not
+// destroyed before the send returns, which is what lets methods and views use the receiver
+// without a reference. It takes no count of its own (an atomic increment and decrement per send
+// cost as much as the rest of a send): when the receiver's last reference goes during the send,
+// destroy() hands that reference to the hold, which drops it as the send returns. Holds nest with
+// the sends.
 class ReceiverHold {
  public:
   explicit ReceiverHold(ObjectRep* rep) noexcept : rep_(rep), outer_(innermost) {
@@ -136,17 +138,28 @@ struct Access {
     return v;
   }
   static Object adoptObject(ObjectRep* rep) noexcept { return Object(rep); }
+  // A view of rep, which the caller keeps alive.
+  static ObjectView view(ObjectRep* rep) noexcept { return ObjectView(rep); }
   static Array adoptArray(ArrayRep* rep) noexcept { return Array(rep); }
-  static ObjectRep* rep(const Object& o) noexcept { return o.rep_; }
   static ObjectRep* rep(ObjectView o) noexcept { return o.rep_; }
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
   static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }
 };
 
+// Whether c still has references. A view of something already freed would read freed memory:
+// debug builds check this where views are made.
+inline bool alive(const Counted* c) noexcept {
+  return c->header.live.refs.load(std::memory_order_relaxed) > 0;
+}
+
 // The array behind a value already known to be an array; the value keeps it alive.
 inline ArrayRep* arrayRep(const Value& v) noexcept {
   return static_cast<ArrayRep*>(const_cast<Counted*>(static_cast<const Counted*>(v.identity())));
+}
+// The object behind a value already known to be an object; the value keeps it alive.
+inline ObjectRep* objectRep(const Value& v) noexcept {
+  return static_cast<ObjectRep*>(const_cast<Counted*>(static_cast<const Counted*>(v.identity())));
 }
 
 }  // namespace detail

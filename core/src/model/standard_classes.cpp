@@ -35,12 +35,12 @@ Value DATAOBJECT() {
     declareNativeState<OpenMembers>(c);
     serveUndeclaredMembers(
         c,
-        [](Object& self, Args& a) -> Value {
+        [](ObjectView self, Args& a) -> Value {
           const auto& members = nativeState<OpenMembers>(self).byName;
           const auto it = members.find(lowerAscii(a.get(1).str()));
           return it == members.end() ? Value() : it->second;
         },
-        [](Object& self, Args& a) -> Value {
+        [](ObjectView self, Args& a) -> Value {
           nativeState<OpenMembers>(self).byName[lowerAscii(a.get(1).str())] = a.get(2);
           return a.get(2);
         });

@@ -39,7 +39,7 @@ Value::Value(const Block& b) noexcept : kind_(Kind::Block) {
   u_.rep = b.asCounted();
   detail::retain(u_.rep);
 }
-Value::Value(const Object& o) noexcept : kind_(Kind::Object) {
+Value::Value(ObjectView o) noexcept : kind_(Kind::Object) {
   u_.rep = o.asCounted();
   detail::retain(u_.rep);
 }
@@ -120,13 +120,14 @@ Object Value::object() const {
 Value Value::get(Msg member) const {
   if (kind_ != Kind::Object)
     raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this});
-  return object().get(member);
+  // The read holds the object while a method it runs is running.
+  return detail::Access::view(detail::objectRep(*this)).get(member);
 }
 
 Value Value::set(Msg member, Value v) const {
   if (kind_ != Kind::Object)
     raise(GenCode::NoVar, "Object required", std::string(member.sym.name()), {*this, v});
-  return object().set(member, std::move(v));
+  return detail::Access::view(detail::objectRep(*this)).set(member, std::move(v));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -151,7 +151,7 @@ TEST(JsonContainer, SubclassesWriteThroughTheHookTheyRun) {
   const Value replaces = core::defineClass("ContainerTestOwnHook", [](core::ClassBuilder& c) {
     c.superclass(jsonkit::JSON_CONTAINER());
     c.method(
-        "json_escape_self", [](core::Object&, core::Args&) { return Value(R"({"own":true})"); },
+        "json_escape_self", [](core::ObjectView, core::Args&) { return Value(R"({"own":true})"); },
         core::Sync);
   });
   const Value a = core::newObject(keeps);
@@ -166,7 +166,7 @@ TEST(JsonContainer, SubclassesWriteThroughTheHookTheyRun) {
 TEST(JsonContainer, SubclassesChangeThePairsInPlace) {
   const Value sub = core::defineClass("ContainerTestPairs", [](core::ClassBuilder& c) {
     c.superclass(jsonkit::JSON_CONTAINER());
-    c.method("pairs", [](core::Object& self, core::Args&) { return self.get("m_json_props"); });
+    c.method("pairs", [](core::ObjectView self, core::Args&) { return self.get("m_json_props"); });
   });
   const Value c = core::newObject(sub);
   c.send("set_prop", "a", 1);
@@ -186,7 +186,7 @@ TEST(JsonContainer, SubclassesChangeThePairsInPlace) {
 TEST(JsonContainer, SubclassesSeeTheHashStringAndMayReplaceIt) {
   const Value sub = core::defineClass("ContainerTestSubclass", [](core::ClassBuilder& c) {
     c.superclass(jsonkit::JSON_CONTAINER());
-    c.method("hashes", [](core::Object& self, core::Args& a) {
+    c.method("hashes", [](core::ObjectView self, core::Args& a) {
       if (a.count() > 0) self.set("m_json_hash", a[1]);
       return self.get("m_json_hash");
     });

@@ -23,11 +23,11 @@ using testing::StartsWith;
 Value mainFormClass() {
   return core::defineClass("FacadeTestMainForm", [](core::ClassBuilder& c) {
     c.var("aInfos");
-    c.method("init", [](core::Object& self, core::Args&) {
+    c.method("init", [](core::ObjectView self, core::Args&) {
       self.set("aInfos", core::Array());
       return Value(self);
     });
-    c.method("appInfo", [](core::Object& self, core::Args& a) {
+    c.method("appInfo", [](core::ObjectView self, core::Args& a) {
       std::lock_guard lock(self.syncLock());
       self.get("aInfos").array().add(a[1]);
       return Value();
@@ -38,7 +38,7 @@ Value mainFormClass() {
 // A caller's class whose json_escape_self fails.
 Value failingWriter() {
   static const Value cls = core::defineClass("FacadeTestFailing", [](core::ClassBuilder& c) {
-    c.method("json_escape_self", [](core::Object&, core::Args&) -> Value {
+    c.method("json_escape_self", [](core::ObjectView, core::Args&) -> Value {
       core::raise(core::GenCode::Argument, "cannot write me", "json_escape_self");
     });
   });
@@ -166,7 +166,7 @@ TEST_F(JsonFacades, ContainerSetAndGetAreGuarded) {
   // A subclass whose hashes name a property that is not there makes both operations fail.
   const Value broken = core::defineClass("FacadeTestBroken", [](core::ClassBuilder& b) {
     b.superclass(jsonkit::OOJSONCONTAINER());
-    b.method("breakHashes", [](core::Object& self, core::Args&) {
+    b.method("breakHashes", [](core::ObjectView self, core::Args&) {
       return self.set("m_json_hash", std::string(8, 'x'));
     });
   });

@@ -25,12 +25,13 @@ std::string write(const Value& v) {
 Value selfWritingClass() {
   return core::defineClass("WriterTestSelfWriting", [](core::ClassBuilder& c) {
     c.var("bWrite");
-    c.method("init", [](core::Object& self, core::Args& a) {
+    c.method("init", [](core::ObjectView self, core::Args& a) {
       self.set("bWrite", a[1]);
       return Value(self);
     });
-    c.method("json_escape_self",
-             [](core::Object& self, core::Args&) { return core::EVAL(self.get("bWrite"), self); });
+    c.method("json_escape_self", [](core::ObjectView self, core::Args&) {
+      return core::EVAL(self.get("bWrite"), self);
+    });
   });
 }
 

@@ -81,8 +81,8 @@ namespace {
 Value watchingQueueClass() {
   return defineClass("ArrayQueueWatcher", [](ClassBuilder& c) {
     c.superclass(toolbelt::ARRAYQUEUE());
-    c.method("queued", [](Object& self, Args&) { return self.get("aQueue"); });
-    c.method("takeOver", [](Object& self, Args& a) { return self.set("aQueue", a.get(1)); });
+    c.method("queued", [](ObjectView self, Args&) { return self.get("aQueue"); });
+    c.method("takeOver", [](ObjectView self, Args& a) { return self.set("aQueue", a.get(1)); });
   });
 }
 

@@ -32,7 +32,8 @@ std::string str(const Value& v) {
 Value formClass() {
   return core::defineClass("TempPathTestForm", [](core::ClassBuilder& c) {
     c.var("xUserPath");
-    c.method("userTempPath", [](core::Object& self, core::Args&) { return self.get("xUserPath"); });
+    c.method("userTempPath",
+             [](core::ObjectView self, core::Args&) { return self.get("xUserPath"); });
   });
 }
 
