@@ -67,10 +67,10 @@ class ArrayItems {
   Value& back() noexcept { return first_[size_ - 1]; }
   const Value& back() const noexcept { return first_[size_ - 1]; }
 
-  // Append, build in place at the end, drop the last, drop all, set the count (new elements are
-  // NIL) and reserve room; growing raises std::bad_alloc only.
+  // Appends x; growing raises std::bad_alloc only.
   void push_back(Value x) { emplace_back(std::move(x)); }
   template <class... A>
+  // Builds an element in place at the end and gives it; growing raises std::bad_alloc only.
   Value& emplace_back(A&&... args) {
     if (size_ == room()) {
       // The new element is made before the old ones move: args may name one of them.
@@ -80,11 +80,13 @@ class ArrayItems {
     }
     return *new (first_ + size_++) Value(std::forward<A>(args)...);
   }
+  // Drops the last element, or all; raise nothing.
   void pop_back() noexcept { std::destroy_at(first_ + --size_); }
   void clear() noexcept {
     std::destroy_n(first_, size_);
     size_ = 0;
   }
+  // Sets the count (new elements are NIL); growing raises std::bad_alloc only.
   void resize(size_type n) {
     if (n < size_) {
       std::destroy(first_ + n, first_ + size_);
@@ -95,6 +97,7 @@ class ArrayItems {
     std::uninitialized_default_construct(first_ + size_, first_ + n);
     size_ = static_cast<std::uint32_t>(n);
   }
+  // Makes room for n elements in all; raises std::bad_alloc only.
   void reserve(size_type n) {
     if (n > room()) moveTo(n);
   }

@@ -49,7 +49,7 @@ class CORE_API ObjectView {
     Args a(pack.cells, static_cast<int>(sizeof...(A)));
     return sendArgs(m, a);
   }
-  // send with the argument cells of a call already made.
+  // send with the argument cells of a call already made; raises as send does.
   Value sendArgs(Msg m, Args& args) const;
   // Member read and assignment, honouring visibility, ACCESS/ASSIGN properties and the
   // getNoIVar/setNoIVar fallback. set returns the value stored (or what the ASSIGN method gives).
