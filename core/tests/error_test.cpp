@@ -36,6 +36,26 @@ TEST(Error, BreakingHandlerRecoversWithTheErrorObject) {
   ERRORBLOCK(Value());
 }
 
+TEST(Error, RaisingAnyValueRaisesThatValue) {
+  // Values that are no error object, an instance of another class among them.
+  const Value values[] = {Value(42), Value("text"), Value(), Value(Array{1}),
+                          newObject(DATAOBJECT())};
+  for (const Value& x : values) {
+    try {
+      raiseObject(x);
+      ADD_FAILURE() << "nothing was raised";
+    } catch (const ErrorException& e) {
+      EXPECT_EQ(e.error().identity(), x.identity());
+      EXPECT_TRUE(exactEquals(e.error(), x));
+      EXPECT_NE(std::string(e.what()), "");
+    }
+  }
+  // A handler that breaks recovers with the value itself too.
+  const Value recovered =
+      guardedCall([]() -> Value { raiseObject(Value(7)); }, [](Value& x) { return x; });
+  EXPECT_TRUE(exactEquals(recovered, Value(7)));
+}
+
 TEST(Error, SilentHandlerRecoversWithNil) {
   ErrorBlockScope scope{Value(silentBreakingHandler())};
   Value r =

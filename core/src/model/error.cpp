@@ -30,7 +30,12 @@ bool mayRun(const Value& h) noexcept {
   return true;
 }
 
+// The description and operation of an ErrorObject. Any other value raised is described by its
+// type only: reading members it may not have would raise a failure of its own in place of it.
 std::string describe(const Value& err) {
+  if (!err.isObject() || !err.object().isDerivedFrom("Error")) {
+    return std::string("A value of type ") + err.typeLetter() + " that is no error object";
+  }
   std::string text;
   Object o = err.object();
   Value d = o.get("description");
