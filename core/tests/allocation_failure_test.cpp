@@ -61,14 +61,16 @@ TEST(CoreAllocationFailure, FoldersAndPathsLeaveNothingOpen) {
   };
   const std::size_t descriptors = openDescriptors();
   for (const auto& c : cases) {
-    long runs = 0;
+    bool allocates = false;
     core_testing::forEachFailingAllocation(c.call, [&](long k, const core_testing::FailedRun& r) {
-      ++runs;
-      EXPECT_EQ(unexpectedEscape(r.escaped), "") << c.name << ", allocation " << k;
-      EXPECT_EQ(openDescriptors(), descriptors) << c.name << ", allocation " << k;
-      return !::testing::Test::HasFailure();
+      if (k == 1) allocates = r.reached;
+      const std::string escaped = unexpectedEscape(r.escaped);
+      const std::size_t open = openDescriptors();
+      EXPECT_EQ(escaped, "") << c.name << ", allocation " << k;
+      EXPECT_EQ(open, descriptors) << c.name << ", allocation " << k;
+      return escaped.empty() && open == descriptors;
     });
-    EXPECT_GT(runs, 1) << c.name << " allocates nothing";
+    EXPECT_TRUE(allocates) << c.name;
   }
   fs::current_path(before);
   fs::remove_all(root);
