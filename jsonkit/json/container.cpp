@@ -125,13 +125,6 @@ Value initClass(Object& self, Args&) {
   return Value(self);
 }
 
-// A method whose failed allocations are failures of the value core.
-core::MethodFn guardedMethod(const char* name, Value (*fn)(Object&, Args&)) {
-  return [name, fn](Object& self, Args& a) {
-    return memoryGuarded(name, [&] { return fn(self, a); });
-  };
-}
-
 }  // namespace
 
 Value JSON_CONTAINER() {
