@@ -50,6 +50,16 @@ TEST(Error, RaisingAnyValueRaisesThatValue) {
       EXPECT_NE(std::string(e.what()), "");
     }
   }
+  // An instance of a subclass of the error class is an error object: described as one.
+  const Value subclass =
+      defineClass("ErrorTestOwnError", [](ClassBuilder& c) { c.superclass(ERRORCLASS()); });
+  const Value own = newObject(subclass);
+  own.set("description", "own failure");
+  try {
+    raiseObject(own);
+  } catch (const ErrorException& e) {
+    EXPECT_STREQ(e.what(), "own failure");
+  }
   // A handler that breaks recovers with the value itself too.
   const Value recovered =
       guardedCall([]() -> Value { raiseObject(Value(7)); }, [](Value& x) { return x; });
