@@ -118,6 +118,7 @@ TEST(JsonAllocationFailure, OnlyValueCoreFailuresEscape) {
       return escaped.empty();
     });
   }
+  cyclic.items().clear();  // break the cycle so the array is freed
 }
 
 }  // namespace
