@@ -36,6 +36,36 @@ TEST(Error, BreakingHandlerRecoversWithTheErrorObject) {
   ERRORBLOCK(Value());
 }
 
+TEST(Error, RaisingAnyValueRaisesThatValue) {
+  // Values that are no error object, an instance of another class among them.
+  const Value values[] = {Value(42), Value("text"), Value(), Value(Array{1}),
+                          newObject(DATAOBJECT())};
+  for (const Value& x : values) {
+    try {
+      raiseObject(x);
+      ADD_FAILURE() << "nothing was raised";
+    } catch (const ErrorException& e) {
+      EXPECT_EQ(e.error().identity(), x.identity());
+      EXPECT_TRUE(exactEquals(e.error(), x));
+      EXPECT_NE(std::string(e.what()), "");
+    }
+  }
+  // An instance of a subclass of the error class is an error object: described as one.
+  const Value subclass =
+      defineClass("ErrorTestOwnError", [](ClassBuilder& c) { c.superclass(ERRORCLASS()); });
+  const Value own = newObject(subclass);
+  own.set("description", "own failure");
+  try {
+    raiseObject(own);
+  } catch (const ErrorException& e) {
+    EXPECT_STREQ(e.what(), "own failure");
+  }
+  // A handler that breaks recovers with the value itself too.
+  const Value recovered =
+      guardedCall([]() -> Value { raiseObject(Value(7)); }, [](Value& x) { return x; });
+  EXPECT_TRUE(exactEquals(recovered, Value(7)));
+}
+
 TEST(Error, SilentHandlerRecoversWithNil) {
   ErrorBlockScope scope{Value(silentBreakingHandler())};
   Value r =

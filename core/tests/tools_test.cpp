@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "core/tools.h"
+#include "stdlib_testing.h"
 
 using namespace core;
 
@@ -75,6 +77,21 @@ TEST(SecToTime, TimeOfDay) {
                {Value(-1), "23:59:59"},      {Value(10 * 86400 + 61), "00:01:01"}};
   for (const auto& c : cases) EXPECT_EQ(SECTOTIME(c.seconds).str(), c.text) << c.text;
   EXPECT_THROW(SECTOTIME(Value("12")), ErrorException);
+}
+
+TEST(SecToTime, HugeAndNonFiniteCounts) {
+  // Any finite count has a time of day: the remainder of its exact value by whole days.
+  EXPECT_EQ(SECTOTIME(Value(1e300)).str(), "17:36:00");
+  EXPECT_EQ(SECTOTIME(Value(-1e300)).str(), "06:24:00");
+  EXPECT_EQ(SECTOTIME(Value(std::numeric_limits<std::int64_t>::min())).str(), "08:29:52");
+  // Infinity and NaN have none: they raise as other conversions of such numbers do.
+  for (const double d :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_TRUE(
+        stdlib_testing::raises([d] { SECTOTIME(Value(d)); }, GenCode::Overflow, "SECTOTIME"))
+        << d;
+  }
 }
 
 TEST(Uuid, CreatesRandomVersion4) {

@@ -30,10 +30,13 @@ std::int64_t dateDigits(const Value& d) {
              : 0;
 }
 
-// YYYYMMDD and the hundredths of nSeconds (rounded, at most the day's last hundredth).
+// YYYYMMDD and the hundredths of nSeconds, rounded and kept within the day: counts beyond it
+// (infinity too) give its last hundredth, negative ones and NaN midnight. Bounded before the
+// rounding, which has no result for a number outside the 64-bit range.
 std::int64_t stampOf(const Value& date, double seconds) {
-  const auto hundredths = std::min<std::int64_t>(std::llround(seconds * 100), kLastHundredth);
-  return dateDigits(date) * 10000000 + std::max<std::int64_t>(hundredths, 0);
+  const double hundredths =
+      seconds > 0 ? std::min(seconds * 100, static_cast<double>(kLastHundredth)) : 0.0;
+  return dateDigits(date) * 10000000 + std::llround(hundredths);
 }
 
 std::int64_t stamp(ObjectView self) {
@@ -91,7 +94,8 @@ Value init(ObjectView self, Args& a) {
     nStamp = xStamp;
   } else if (xStamp.isString()) {
     const Value n = core::VAL(core::ALLTRIM(xStamp));
-    nStamp = n.isFloat() ? Value(static_cast<std::int64_t>(n.toDouble())) : n;
+    // The whole stamp number; one beyond 64 bits raises Overflow.
+    nStamp = n.isFloat() ? Value(n.toInt()) : n;
   } else {
     nStamp = Value(stampOf(xStamp, seconds));
   }

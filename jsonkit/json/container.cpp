@@ -127,13 +127,6 @@ Value initClass(ObjectView self, Args&) {
   return Value(self);
 }
 
-// A method whose failed allocations are failures of the value core.
-core::MethodFn guardedMethod(const char* name, Value (*fn)(ObjectView, Args&)) {
-  return [name, fn](ObjectView self, Args& a) {
-    return memoryGuarded(name, [&] { return fn(self, a); });
-  };
-}
-
 }  // namespace
 
 Value JSON_CONTAINER() {

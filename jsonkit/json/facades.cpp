@@ -6,6 +6,7 @@
 #include "core/klass.h"
 #include "guarded_report.h"
 #include "jsonkit/json.h"
+#include "memory_guard.h"
 
 namespace jsonkit {
 
@@ -105,10 +106,10 @@ Value getProp(ObjectView self, Args& a) {
 
 Value OOJSONPARSER() {
   static const Value cls = core::defineClass("ooJsonParser", [](core::ClassBuilder& c) {
-    c.classMethod("prettyOut", prettyOut);
-    c.classMethod("condenseOut", condenseOut);
-    c.classMethod("serialize", serialize);
-    c.classMethod("unserialize", unserialize);
+    c.classMethod("prettyOut", guardedMethod("prettyOut", prettyOut));
+    c.classMethod("condenseOut", guardedMethod("condenseOut", condenseOut));
+    c.classMethod("serialize", guardedMethod("serialize", serialize));
+    c.classMethod("unserialize", guardedMethod("unserialize", unserialize));
     c.method("INIT", itself);
     c.classMethod("INITCLASS", itself);
   });
@@ -118,8 +119,8 @@ Value OOJSONPARSER() {
 Value OOJSONCONTAINER() {
   static const Value cls = core::defineClass("ooJsonContainer", [](core::ClassBuilder& c) {
     c.superclass(JSON_CONTAINER());
-    c.method("set_prop", setProp, core::Sync);
-    c.method("get_prop", getProp, core::Sync);
+    c.method("set_prop", guardedMethod("set_prop", setProp), core::Sync);
+    c.method("get_prop", guardedMethod("get_prop", getProp), core::Sync);
     c.method("INIT", [](ObjectView self, Args&) {
       self.super("JSON_Container").send("init");
       return Value(self);

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/klass.h"
+
 namespace jsonkit {
 
 // Raises the ErrorObject of an allocation that failed in operation (genCode Overflow).
@@ -23,5 +25,9 @@ auto memoryGuarded(const char* operation, F&& f) -> decltype(f()) {
     raiseOutOfMemory(operation);
   }
 }
+
+// A method that runs fn under memoryGuarded (name): its failed allocations are failures of the
+// value core.
+core::MethodFn guardedMethod(const char* name, core::Value (*fn)(core::ObjectView, core::Args&));
 
 }  // namespace jsonkit

@@ -28,6 +28,7 @@
 #include "core_internal/views.h"
 #include "fixed_form.h"
 #include "jsonkit/json.h"
+#include "memory_guard.h"
 #include "string_literal.h"
 
 namespace jsonkit {
@@ -254,22 +255,30 @@ void append(core::TextBuffer& out, const core::Value& v) {
 
 }  // namespace writer
 
+// The failure of an allocation is raised once this call's links are off the chain (and an
+// outermost call's context is gone), so the caller's handler finds the writer as it would after
+// the call.
 core::Value JSON_SERIALIZE(const core::Value& xValue, core::Value* lRecursionDetected) {
-  core::TextBuffer out;
-  if (tlContext) {
+  return memoryGuarded("JSON_SERIALIZE", [&] {
+    core::TextBuffer out;
+    if (tlContext) {
+      appendValue(out, xValue, *tlContext);
+      return out.take();
+    }
+    OutermostRun run;
     appendValue(out, xValue, *tlContext);
+    if (lRecursionDetected)
+      *lRecursionDetected = run.cycleCut() ? core::Value(true) : core::Value();
     return out.take();
-  }
-  OutermostRun run;
-  appendValue(out, xValue, *tlContext);
-  if (lRecursionDetected) *lRecursionDetected = run.cycleCut() ? core::Value(true) : core::Value();
-  return out.take();
+  });
 }
 
 core::Value JSON_ESCAPE_STRING(const core::Value& cText) {
-  core::TextBuffer out;
-  literal::appendQuoted(out, cText.isNil() ? std::string_view() : cText.str());
-  return out.take();
+  return memoryGuarded("JSON_ESCAPE_STRING", [&] {
+    core::TextBuffer out;
+    literal::appendQuoted(out, cText.isNil() ? std::string_view() : cText.str());
+    return out.take();
+  });
 }
 
 }  // namespace jsonkit

@@ -55,17 +55,16 @@ struct ErrorInfo {
 // Shorthand for the common case; raises as the one above.
 [[noreturn]] CORE_API void raise(GenCode code, std::string description, std::string operation,
                                  std::initializer_list<Value> args = {});
-// Raises an existing ErrorObject as raise() does. Never returns. The value must be an instance
-// of the error class: when it leaves as an ErrorException, reading the description of another
-// value raises an ErrorObject about that value instead (GenCode::Argument, GenCode::NoVar).
+// Raises an existing ErrorObject as raise() does. Never returns. Any other value is raised
+// the same way, as itself: the handler receives it, and the ErrorException carries it.
 [[noreturn]] CORE_API void raiseObject(const Value& errorObject);
 
 // The C++ exception a failure becomes when no handler recovers it.
 class CORE_API ErrorException : public std::exception {
  public:
-  // Carries the ErrorObject; what() is its description, error() the object. The constructor
-  // raises std::bad_alloc, and for a value that is no error object what reading its description
-  // raises (see raiseObject); what() and error() raise nothing.
+  // Carries the ErrorObject; what() is its description (and operation), error() the object.
+  // A value that is no instance of the error class is carried as it is, what() naming its type.
+  // The constructor raises std::bad_alloc only; what() and error() raise nothing.
   explicit ErrorException(Value errorObject);
   const char* what() const noexcept override { return what_.c_str(); }
   const Value& error() const noexcept { return error_; }

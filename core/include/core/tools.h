@@ -35,8 +35,9 @@ CORE_API Value TOKEN(const Value& cText, const Value& cDelim = Value(),
                      const Value& nToken = Value(), const Value& nSkip = Value());
 
 // The time of day nSeconds after midnight as "HH:MM:SS"; fractions of a second are cut, and
-// whole days are dropped (86400 is 00:00:00 again, -1 is 23:59:59). A value that is no numeric
-// raises an ErrorObject (GenCode::Argument).
+// whole days are dropped (86400 is 00:00:00 again, -1 is 23:59:59), from any finite count,
+// however large. A value that is no numeric raises an ErrorObject (GenCode::Argument), an
+// infinite or NaN count GenCode::Overflow, as converting it to a whole number does.
 CORE_API Value SECTOTIME(const Value& nSeconds);
 
 // A new random (version 4) UUID as its 16 bytes; raises std::bad_alloc only.

@@ -1,6 +1,8 @@
 // Raising failures, the per-thread error handler and BREAK.
 #include "core/error.h"
 
+#include <algorithm>
+
 #include "core/klass.h"
 #include "model/representations.h"
 
@@ -30,7 +32,22 @@ bool mayRun(const Value& h) noexcept {
   return true;
 }
 
+// Whether v is an instance of the error class or of a subclass; by the classes themselves, so
+// that no name is copied while a failure is being raised.
+bool isErrorObject(const Value& v) {
+  if (!v.isObject()) return false;
+  const ClassRep* error = &ERRORCLASS().object().classRep();
+  const ClassRep* cls = &v.object().classRep();
+  return cls == error ||
+         std::find(cls->ancestors.begin(), cls->ancestors.end(), error) != cls->ancestors.end();
+}
+
+// The description and operation of an ErrorObject. Any other value raised is described by its
+// type only: reading members it may not have would raise a failure of its own in place of it.
 std::string describe(const Value& err) {
+  if (!isErrorObject(err)) {
+    return std::string("A value of type ") + err.typeLetter() + " that is no error object";
+  }
   std::string text;
   Object o = err.object();
   Value d = o.get("description");

@@ -8,12 +8,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string_view>
 
 #include "core/dates.h"
 
 namespace core {
 namespace {
+
+struct FolderCloser {
+  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
 
 EntryKind kindOf(unsigned char type) {
   switch (type) {
@@ -99,19 +104,19 @@ bool statEntry(const std::string& path, struct stat& st) {
 
 FolderListing readFolder(const std::string& path) {
   FolderListing listing;
-  DIR* dir = ::opendir(path.c_str());
+  // Closed on every exit, also when the list runs out of memory.
+  const std::unique_ptr<DIR, FolderCloser> dir(::opendir(path.c_str()));
   if (!dir) return listing;
   struct stat st {};
-  if (::fstat(::dirfd(dir), &st) == 0) {
+  if (::fstat(::dirfd(dir.get()), &st) == 0) {
     listing.opened = true;
     listing.device = st.st_dev;
     listing.inode = st.st_ino;
-    while (const dirent* e = ::readdir(dir))
+    while (const dirent* e = ::readdir(dir.get()))
       listing.entries.push_back({e->d_name, kindOf(e->d_type)});
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   }
-  ::closedir(dir);
   return listing;
 }
 

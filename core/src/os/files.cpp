@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,10 @@
 namespace core {
 
 namespace {
+
+struct MallocFree {
+  void operator()(char* p) const noexcept { std::free(p); }
+};
 
 // The path as the system gets it; nullopt for one with a zero byte inside, which names no file:
 // the system would see only the part before it, another file.
@@ -75,11 +80,10 @@ Value FERASE(const Value& cFile) {
 }
 
 Value CURDIR() {
-  char* cwd = getcwd(nullptr, 0);
+  // The system's buffer is freed on every exit, also when the copy runs out of memory.
+  const std::unique_ptr<char, MallocFree> cwd(getcwd(nullptr, 0));
   if (!cwd) return Value("");
-  Value result(cwd);
-  std::free(cwd);
-  return result;
+  return Value(cwd.get());
 }
 
 std::string userTempDir() {

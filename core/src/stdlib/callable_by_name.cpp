@@ -1,7 +1,10 @@
 // The standard functions callable by name (compiled code blocks, dynamic callers). Registered
 // when the core loads; an application adds its own with registerFunction.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 #include "core/activation.h"
@@ -46,7 +49,9 @@ int wholeArgument(const Args& a, int n, const char* operation) {
   const Value& v = a.get(n);
   if (v.isNil()) return 0;
   if (!v.isNumeric()) wrongKind(operation, {v});
-  return static_cast<int>(v.toInt());
+  // Saturated: a number beyond int names nothing, where wrapping would name a small one.
+  return static_cast<int>(std::clamp<std::int64_t>(v.toInt(), std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
 std::string_view textArgument(const Args& a, int n, const char* operation) {

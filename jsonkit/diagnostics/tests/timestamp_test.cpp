@@ -1,6 +1,9 @@
 // _zvTimeStamp: the stamp number and its forms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "core/core.h"
 #include "diagnostics/internal.h"
 
@@ -67,6 +70,34 @@ TEST_F(TimeStamp, MidnightAndNow) {
   const std::string now = jsonkit::_ZVTIMESTAMP().send("timeStamp").string();
   EXPECT_EQ(now.size(), 15u);
   EXPECT_EQ(now.find_first_not_of("0123456789"), std::string::npos);
+}
+
+TEST_F(TimeStamp, SecondsOutsideTheDayAreClampedToIt) {
+  const Value day = Value::date(core::julianDay(2024, 1, 31));
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double seconds;
+    std::int64_t hundredths;
+  } cases[] = {{86400, 8639999},
+               {1e300, 8639999},
+               {kInf, 8639999},
+               {-1, 0},
+               {-1e300, 0},
+               {-kInf, 0},
+               {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(stamp(day, c.seconds).get("stamp"), Value(202401310000000 + c.hundredths))
+        << c.seconds;
+  }
+}
+
+TEST_F(TimeStamp, AStampTextBeyondTheNumbersFails) {
+  try {
+    stamp(Value("99999999999999999999999"));
+    ADD_FAILURE() << "nothing was raised";
+  } catch (const core::ErrorException& e) {
+    EXPECT_EQ(e.error().get("genCode"), Value(static_cast<int>(core::GenCode::Overflow)));
+  }
 }
 
 TEST_F(TimeStamp, AValueOfAnotherKindFails) {

@@ -17,11 +17,14 @@ inline constexpr std::int64_t kJsonReportEvent = 134219780;  // 0x8000804
 // The class object of "ooJsonParser": class methods prettyOut, condenseOut, serialize
 // (xVar, @lRecursionDetected) and unserialize (cJson, @lError). Defining the class raises
 // std::bad_alloc only; serialize and unserialize report instead of raising, while prettyOut and
-// condenseOut raise as JSON_PRETTY_OUT and JSON_CONDENSE_OUT.
+// condenseOut raise as JSON_PRETTY_OUT and JSON_CONDENSE_OUT. Memory that runs out where no
+// report can be made (preparing the guarded call, or making the report itself) raises an
+// ErrorObject (GenCode::Overflow) from any of the four.
 JSONKIT_API core::Value OOJSONPARSER();
 // The class object of "ooJsonContainer", a JSON_Container whose set_prop and get_prop are
-// guarded (they report instead of raising); its set_prop returns the container. Defining the
-// class raises std::bad_alloc only.
+// guarded (they report instead of raising, but for memory that runs out where no report can be
+// made: GenCode::Overflow, as above); its set_prop returns the container. Defining the class
+// raises std::bad_alloc only.
 JSONKIT_API core::Value OOJSONCONTAINER();
 
 }  // namespace jsonkit

@@ -28,12 +28,12 @@ inline constexpr char kReplacementByte = '?';
 // contains itself was cut (written as null at the point of recurrence), and NIL otherwise.
 // Calls made while another call of the same thread is writing (from json_escape_self methods)
 // join that call's cycle detection and leave lRecursionDetected untouched. Raises an
-// ErrorObject (GenCode::Overflow) for nesting beyond kMaxWriteDepth, what a json_escape_self
-// method raises, and std::bad_alloc.
+// ErrorObject (GenCode::Overflow) for nesting beyond kMaxWriteDepth and for a text that does not
+// fit in memory, and what a json_escape_self method raises.
 JSONKIT_API core::Value JSON_SERIALIZE(const core::Value& xValue,
                                        core::Value* lRecursionDetected = nullptr);
 // A complete JSON string literal of cText (NIL counts as ""). Another kind raises an ErrorObject
-// (GenCode::Argument); otherwise it raises std::bad_alloc only.
+// (GenCode::Argument), a literal that does not fit in memory GenCode::Overflow.
 JSONKIT_API core::Value JSON_ESCAPE_STRING(const core::Value& cText);
 
 // The value of JSON text. lError, when given, receives false, or true when the text held no

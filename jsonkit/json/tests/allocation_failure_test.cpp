@@ -1,7 +1,9 @@
-// A failed allocation inside a jsonkit function reaches the caller as a failure of the value core
-// (core::ErrorException without a handler), or, for the reader, as lError; never as
-// std::bad_alloc, never as an abort. Each case runs once for every allocation it makes, with
-// exactly that one failing.
+// A failed allocation inside a public jsonkit function reaches the caller as a failure of the
+// value core (core::ErrorException without a handler), or, for the reader, as lError; never as
+// std::bad_alloc or another C++ exception, never as an abort; and nothing allocated before it
+// is lost (the leak checker of the sanitizer build sees that). Each call of the table runs once
+// for every allocation it makes, with exactly that one failing. Methods are sent by names made
+// beforehand: making a name, and making an instance, are the value core's own allocations.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,69 +12,43 @@
 #include <string>
 
 #include "core/core.h"
+#include "core_testing/failing_allocations.h"
+#include "core_testing/scripted_answers.h"
+#include "jsonkit/diagnostics.h"
+#include "jsonkit/facades.h"
 #include "jsonkit/json.h"
 
 namespace {
 
-// The allocation to fail, counting down while armed; 0 when none.
-thread_local long tlFailIn = 0;
-
-void* allocate(std::size_t n) {
-  if (tlFailIn > 0 && --tlFailIn == 0) throw std::bad_alloc();
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-// These operators are the program's own new and delete, a matched pair over malloc and free.
-// GCC does not see that through inlining in some builds (ThreadSanitizer's) and calls the pair
-// mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  return allocate(n);
-}
-void* operator new[](std::size_t n) {
-  return allocate(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-
-namespace {
-
 using core::Value;
+
+// What escaped a run, as text: "" for nothing or a value-core failure.
+std::string unexpectedEscape(const std::exception_ptr& escaped) {
+  if (!escaped) return "";
+  try {
+    std::rethrow_exception(escaped);
+  } catch (const core::ErrorException&) {
+    return "";
+  } catch (const std::exception& e) {
+    return std::string("std::exception: ") + e.what();
+  } catch (...) {
+    return "an unknown exception";
+  }
+}
 
 struct Case {
   const char* name;
   std::function<void()> call;
 };
 
-// What escapes call when its k-th allocation fails: "" for nothing or a value-core failure.
-std::string escapeWithFailure(const std::function<void()>& call, long k, bool& failed) {
-  tlFailIn = k;
-  std::string escaped;
-  try {
-    call();
-  } catch (const core::ErrorException&) {
-  } catch (const std::exception& e) {
-    escaped = std::string("std::exception: ") + e.what();
-  } catch (...) {
-    escaped = "an unknown exception";
-  }
-  failed = tlFailIn == 0;  // the countdown reached the failing allocation
-  tlFailIn = 0;
-  return escaped;
+// A class whose json_escape_self builds its text, so that writing it runs a caller's method.
+Value selfWriting() {
+  static const Value cls = core::defineClass("AllocationTestWriter", [](core::ClassBuilder& c) {
+    c.method("json_escape_self", [](core::ObjectView, core::Args&) {
+      return Value(std::string("{\"made\":") + std::to_string(42) + std::string(30, ' ') + "}");
+    });
+  });
+  return cls;
 }
 
 TEST(JsonAllocationFailure, OnlyValueCoreFailuresEscape) {
@@ -81,9 +57,26 @@ TEST(JsonAllocationFailure, OnlyValueCoreFailuresEscape) {
   const Value text(doc);
   const Value truncated(doc.substr(0, 30));
   const Value literal("\"a\\u00e9b\"");
+  const Value plain("a text with \"quotes\", a tab\t and \xe9, long enough to leave the buffer");
   const Value key("new key");
   const Value container = jsonkit::JSON_UNSERIALIZE(text);
+  core::Array cyclic{1, "two", 3.5};
+  cyclic.add(Value(cyclic));
+  const Value mixed(core::Array{container, Value(cyclic), Value::date(2460000), Value(),
+                                core::newObject(selfWriting()), plain});
+  const Value parser = jsonkit::OOJSONPARSER();
+  const Value facadeContainer = core::newObject(jsonkit::OOJSONCONTAINER());
+  const core::Symbol setProp("set_prop"), getProp("get_prop"), toArray("_toarray"),
+      escapeSelf("json_escape_self"), prettyOut("prettyOut"), condenseOut("condenseOut"),
+      serialize("serialize"), unserialize("unserialize");
+  core_testing::ScriptedAnswers answers({});  // the facades' reports ask the default answer
   const Case cases[] = {
+      {"JSON_SERIALIZE",
+       [&] {
+         Value lCycle;
+         jsonkit::JSON_SERIALIZE(mixed, &lCycle);
+       }},
+      {"JSON_ESCAPE_STRING", [&] { jsonkit::JSON_ESCAPE_STRING(plain); }},
       {"JSON_UNSERIALIZE",
        [&] {
          Value lError;
@@ -95,21 +88,37 @@ TEST(JsonAllocationFailure, OnlyValueCoreFailuresEscape) {
       {"JSON_UNESCAPE_STRING", [&] { jsonkit::JSON_UNESCAPE_STRING(literal); }},
       {"JSON_PRETTY_OUT", [&] { jsonkit::JSON_PRETTY_OUT(text); }},
       {"JSON_CONDENSE_OUT", [&] { jsonkit::JSON_CONDENSE_OUT(text); }},
-      {"set_prop", [&] { container.send("set_prop", key, text); }},
-      {"get_prop", [&] { container.send("get_prop", key); }},
+      {"set_prop", [&] { container.send(setProp, key, text); }},
+      {"get_prop", [&] { container.send(getProp, key); }},
       {"_toarray",
        [&] {
          Value hash;
-         container.send("_toarray", core::ref(hash));
+         container.send(toArray, core::ref(hash));
        }},
+      {"json_escape_self", [&] { container.send(escapeSelf); }},
+      {"ooJsonParser prettyOut", [&] { parser.send(prettyOut, text); }},
+      {"ooJsonParser condenseOut", [&] { parser.send(condenseOut, text); }},
+      {"ooJsonParser serialize",
+       [&] {
+         Value lCycle;
+         parser.send(serialize, mixed, core::ref(lCycle));
+       }},
+      {"ooJsonParser unserialize",
+       [&] {
+         Value lError;
+         parser.send(unserialize, text, core::ref(lError));
+       }},
+      {"ooJsonContainer set_prop", [&] { facadeContainer.send(setProp, key, text); }},
+      {"ooJsonContainer get_prop", [&] { facadeContainer.send(getProp, key); }},
   };
   for (const Case& c : cases) {
-    bool failed = true;
-    for (long k = 1; failed && k < 100000; ++k) {
-      const std::string escaped = escapeWithFailure(c.call, k, failed);
-      ASSERT_EQ(escaped, "") << c.name << ", allocation " << k;
-    }
+    core_testing::forEachFailingAllocation(c.call, [&](long k, const core_testing::FailedRun& r) {
+      const std::string escaped = unexpectedEscape(r.escaped);
+      EXPECT_EQ(escaped, "") << c.name << ", allocation " << k;
+      return escaped.empty();
+    });
   }
+  cyclic.items().clear();  // break the cycle so the array is freed
 }
 
 }  // namespace

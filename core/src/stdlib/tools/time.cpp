@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/error.h"
 #include "core/tools.h"
 
 namespace core {
@@ -9,7 +10,9 @@ namespace core {
 Value SECTOTIME(const Value& nSeconds) {
   constexpr std::int64_t kDay = 24 * 60 * 60;
   const double whole = std::floor(nSeconds.toDouble());
-  // fmod keeps huge counts exact enough and in range before the integral arithmetic.
+  // Infinity and NaN have no remainder by whole days: no time of day to give.
+  if (!std::isfinite(whole)) raise(GenCode::Overflow, "Numeric overflow", "SECTOTIME", {nSeconds});
+  // fmod is exact for every finite count and keeps it below a day before the integral arithmetic.
   auto s = static_cast<std::int64_t>(std::fmod(whole, static_cast<double>(kDay)));
   if (s < 0) s += kDay;
   char text[16];
