@@ -16,7 +16,10 @@ void PropertyStore::reserve(std::size_t n) {
   if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
   auto* fresh = static_cast<Property*>(::operator new(n* kBytesPerProperty));
   std::uninitialized_move_n(props_, size_, fresh);
-  std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(), size_ * sizeof(std::uint32_t));
+  if (size_ != 0) {  // an empty store has no storage to copy from
+    std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(),
+                size_ * sizeof(std::uint32_t));
+  }
   std::destroy_n(props_, size_);
   ::operator delete(props_);
   props_ = fresh;
