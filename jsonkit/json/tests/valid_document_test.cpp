@@ -108,6 +108,12 @@ TEST(JsonValidDocument, NumbersReadAsTheTokenReaderReadsThem) {
       {"decimal fractions", "[0.1,0.2,0.30000000000000004,3.141592653589793]", Expect::Value},
       {"17-digit mantissas", "[1.2345678901234567,9.9999999999999999e22,0.10000000000000001]",
        Expect::Value},
+      // The parser leaves these at zero; they are read again by their tokens.
+      {"mantissas beyond 19 digits",
+       "[1.2345678901234567890123,0.12345678901234567890123,12345678901234567890.5,"
+       "1111111111111111111111111111111.5e-20,-9.9999999999999999999e22,"
+       "1.00000000000000011102230246251565404236316680908203125]",
+       Expect::Value},
       {"halfway cases", "[9007199254740993,9007199254740993.0,2.5e-324]", Expect::Value},
       {"long mantissa", "[" + repeat("1", 400) + ".5e-380]", Expect::Either},
       {"integral floating near 2^63", "[9223372036854775807.0,9.3e18,-9.3e18]", Expect::Value},
