@@ -111,7 +111,9 @@ class Walk {
   }
 
   // Numbers as the token reader converts them. The parser gives the same for every number but
-  // the integral forms it gives as floating: -0 and integers beyond 64 bits.
+  // those it gives as floating zero or beyond the int64 range, which are read again by their
+  // token: -0 and other integral forms; and mantissas of more than 19 significant digits, which
+  // simdjson 3.0's number reading leaves at 0.0 (its slow path writes to a copy).
   bool number(od::value& v) {
     std::string_view token = v.raw_json_token();
     while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);

@@ -169,7 +169,7 @@ class ArrayItems {
   Value* storageStart() const noexcept {
     if (!hasGap()) return first_;
     Value* start;
-    std::memcpy(&start, first_ - 1, sizeof start);
+    std::memcpy(&start, static_cast<const void*>(first_ - 1), sizeof start);
     return start;
   }
   void rememberStart(Value* start) noexcept {
