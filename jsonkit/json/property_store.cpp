@@ -7,21 +7,14 @@
 
 namespace jsonkit {
 
-namespace {
-constexpr std::size_t kBytesPerProperty = sizeof(PropertyStore::Property) + sizeof(std::uint32_t);
-}  // namespace
-
 void PropertyStore::reserve(std::size_t n) {
   if (n <= room_) return;
   if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
   auto* fresh = static_cast<Property*>(::operator new(n* kBytesPerProperty));
   std::uninitialized_move_n(props_, size_, fresh);
-  // An empty store has no hashes to copy (and no memory to copy them from).
-  if (size_ > 0)
-    std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(),
-                size_ * sizeof(std::uint32_t));
+  std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(), size_ * sizeof(std::uint32_t));
   std::destroy_n(props_, size_);
-  ::operator delete(props_);
+  if (props_ != inlineProps()) ::operator delete(props_);
   props_ = fresh;
   room_ = static_cast<std::uint32_t>(n);
 }
@@ -35,9 +28,10 @@ void PropertyStore::push_back(core::Value key, core::Value value, std::uint32_t 
 
 void PropertyStore::clear() noexcept {
   std::destroy_n(props_, size_);
-  ::operator delete(props_);
-  props_ = nullptr;
-  size_ = room_ = 0;
+  if (props_ != inlineProps()) ::operator delete(props_);
+  props_ = inlineProps();
+  size_ = 0;
+  room_ = kInline;
 }
 
 }  // namespace jsonkit

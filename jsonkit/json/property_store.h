@@ -1,6 +1,8 @@
 // The properties of a JSON_Container as this library keeps them: key, value and key hash of each,
-// in insertion order, in one allocation. The hashes follow the keys and values, so a search
-// scans a dense run of 4-byte numbers and a property costs 36 bytes.
+// in insertion order, in one block of storage. The hashes follow the keys and values, so a search
+// scans a dense run of 4-byte numbers and a property costs 36 bytes. The first two properties fit
+// in the store itself, so that the small objects documents are full of cost no allocation of
+// their own.
 #pragma once
 
 #include <cstddef>
@@ -34,15 +36,20 @@ class PropertyStore {
   void reserve(std::size_t n);
   // Appends a property; raises std::bad_alloc only, and then keeps what it had.
   void push_back(core::Value key, core::Value value, std::uint32_t hash);
-  // Drops every property and the storage.
+  // Drops every property and the storage of its own.
   void clear() noexcept;
 
  private:
-  std::uint32_t* hashSlots() noexcept { return reinterpret_cast<std::uint32_t*>(props_ + room_); }
+  static constexpr std::uint32_t kInline = 2;
+  static constexpr std::size_t kBytesPerProperty = sizeof(Property) + sizeof(std::uint32_t);
 
-  Property* props_ = nullptr;  // room_ properties, then room_ hashes
+  std::uint32_t* hashSlots() noexcept { return reinterpret_cast<std::uint32_t*>(props_ + room_); }
+  Property* inlineProps() noexcept { return reinterpret_cast<Property*>(inline_); }
+
+  Property* props_ = inlineProps();  // room_ properties, then room_ hashes
   std::uint32_t size_ = 0;
-  std::uint32_t room_ = 0;
+  std::uint32_t room_ = kInline;
+  alignas(Property) unsigned char inline_[kInline * kBytesPerProperty];
 };
 
 }  // namespace jsonkit
