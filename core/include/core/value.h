@@ -106,9 +106,13 @@ class CORE_API Value {
   Value(const std::string& s) : Value(std::string_view(s)) {}
   Value(std::string&& s);
   Value(const Array& a) noexcept;
+  // Takes over the array's reference: the array handle is left without one.
+  Value(Array&& a) noexcept;
   Value(const Block& b) noexcept;
   // An object value holds a reference of its own, whether made from an Object or a view.
   Value(ObjectView o) noexcept;
+  // Takes over the object's reference: the object handle is left without one.
+  Value(Object&& o) noexcept;
 
   // A calendar day by its Julian day number; 0 is the empty date.
   static Value date(std::int32_t julianDay) noexcept {

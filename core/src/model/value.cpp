@@ -35,6 +35,10 @@ Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
   u_.rep = a.asCounted();
   detail::retain(u_.rep);
 }
+Value::Value(Array&& a) noexcept : kind_(Kind::Array) {
+  u_.rep = a.asCounted();
+  a.rep_ = nullptr;
+}
 Value::Value(const Block& b) noexcept : kind_(Kind::Block) {
   u_.rep = b.asCounted();
   detail::retain(u_.rep);
@@ -42,6 +46,10 @@ Value::Value(const Block& b) noexcept : kind_(Kind::Block) {
 Value::Value(ObjectView o) noexcept : kind_(Kind::Object) {
   u_.rep = o.asCounted();
   detail::retain(u_.rep);
+}
+Value::Value(Object&& o) noexcept : kind_(Kind::Object) {
+  u_.rep = o.asCounted();
+  o.rep_ = nullptr;
 }
 
 char Value::typeLetter() const noexcept {
