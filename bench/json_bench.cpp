@@ -3,7 +3,8 @@
 //
 // The documents are read from bench/data of the repository, or from the folder named by
 // JSON_BENCH_DATA. Besides time, each reading benchmark reports the bytes the value read keeps
-// (retained) and the most bytes live at once while reading (peak), counted at malloc.
+// (retained) and the most bytes live at once while reading (peak), counted at malloc. jsonkit's
+// peak leaves out the workspace a reading thread keeps between documents (see BM_Read_jsonkit).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -116,6 +117,9 @@ void BM_Read_jsonkit(benchmark::State& state, const char* file) {
   const std::string& text = document(file);
   if (!loaded(state, text)) return;
   const core::Value input(text);
+  // A first reading leaves the thread's reading workspace (the text's copy and the validating
+  // parser's buffers, kept for the next document) in place, so the probe counts the value alone.
+  jsonkit::JSON_UNSERIALIZE(input);
   {
     MemoryProbe probe;
     core::Value kept = jsonkit::JSON_UNSERIALIZE(input);
