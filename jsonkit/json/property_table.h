@@ -35,6 +35,9 @@ struct ContainerState : core::NativeState {
     std::vector<std::uint32_t> hashes;
   };
 
+  // Its own constructor, so that making the state does not first zero the inline room.
+  ContainerState() noexcept {}
+
   PropertyStore flat;              // while the pairs were never asked for
   std::unique_ptr<Listed> listed;  // from then on
   // While there are more than a few dozen hashes: position + 1 by hash, 0 for a free slot.

@@ -67,7 +67,8 @@ void setFlag(Value* flag, bool state) {
 Value readDocument(const Value& cJson, Value* lError) {
   core::Activation act("JSON_UNSERIALIZE");
   const std::string_view text = cJson.isNil() ? std::string_view() : cJson.str();
-  if (std::optional<Value> valid = reading::readValidDocument(text)) {
+  if (std::optional<Value> valid =
+          reading::readValidDocument(text, core::TextBuffer::roomAfter(cJson))) {
     setFlag(lError, false);
     return std::move(*valid);
   }

@@ -153,8 +153,12 @@ class Workspace {
  public:
   static constexpr std::size_t kKeptUpTo = std::size_t{8} << 20;
 
-  // The text's copy, valid until the next call.
-  simdjson::padded_string_view copy(std::string_view text) {
+  // The text with room to read past its end: where it is when it has that room, else a copy,
+  // valid until the next call.
+  simdjson::padded_string_view padded(std::string_view text, std::size_t roomAfter) {
+    if (roomAfter >= simdjson::SIMDJSON_PADDING) {
+      return simdjson::padded_string_view(text.data(), text.size(), text.size() + roomAfter);
+    }
     const std::size_t room = text.size() + simdjson::SIMDJSON_PADDING;
     if (room > room_) {
       buffer_.reset();  // before the new one: one copy at a time
@@ -184,8 +188,9 @@ class Workspace {
   Scratch scratch_;
 };
 
-std::optional<core::Value> read(std::string_view text, std::size_t first, Workspace& space) {
-  const simdjson::padded_string_view copy = space.copy(text);
+std::optional<core::Value> read(std::string_view text, std::size_t roomAfter, std::size_t first,
+                                Workspace& space) {
+  const simdjson::padded_string_view copy = space.padded(text, roomAfter);
   od::document document;
   if (space.parser().iterate(copy).get(document)) return std::nullopt;
   const bool object = text[first] == '{';
@@ -210,7 +215,7 @@ std::optional<core::Value> read(std::string_view text, std::size_t first, Worksp
 
 }  // namespace
 
-std::optional<core::Value> readValidDocument(std::string_view text) {
+std::optional<core::Value> readValidDocument(std::string_view text, std::size_t roomAfter) {
   std::size_t first = 0;
   while (first < text.size() && isBlank(text[first])) ++first;
   if (first == text.size() || (text[first] != '{' && text[first] != '[')) return std::nullopt;
@@ -222,7 +227,7 @@ std::optional<core::Value> readValidDocument(std::string_view text) {
     ~Done() { busy = false; }
   } done;
   try {
-    std::optional<core::Value> value = read(text, first, space);
+    std::optional<core::Value> value = read(text, roomAfter, first, space);
     space.trim();
     return value;
   } catch (const std::bad_alloc&) {

@@ -12,8 +12,10 @@
 namespace jsonkit::reading {
 
 // The value of text when it is one JSON object or array, valid as a whole; nothing for any other
-// text, which the token reader then reads.
-std::optional<core::Value> readValidDocument(std::string_view text);
+// text, which the token reader then reads. roomAfter is the number of bytes allocated after the
+// text that may be read (see core::TextBuffer::roomAfter): with enough, the text is read where
+// it is instead of from a copy.
+std::optional<core::Value> readValidDocument(std::string_view text, std::size_t roomAfter = 0);
 
 // The value of any text by its tokens, as JSON_UNSERIALIZE reads it; failed tells whether the
 // text was not a sound document (it ended with containers open, closed one with the other kind

@@ -47,6 +47,11 @@ class CORE_API TextBuffer {
   // The text as a string value; the buffer is empty afterwards. Raises nothing.
   Value take() noexcept;
 
+  // Bytes allocated after the end of a string value's text, which may be read though they are
+  // not part of it (parsers that read in blocks need some); 0 for any other value. Raises
+  // nothing.
+  static std::size_t roomAfter(const Value& text) noexcept;
+
  private:
   void grow(std::size_t n);
 

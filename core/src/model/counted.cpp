@@ -66,14 +66,15 @@ void ObjectRep::free(ObjectRep* rep) noexcept {
 }
 
 StringRep* StringRep::make(std::string_view text) {
-  void* mem = ::operator new(sizeof(StringRep) + text.size());
+  const std::size_t room = text.size() >= kRoomFrom ? kReadRoom : 0;
+  void* mem = ::operator new(sizeof(StringRep) + text.size() + room);
   auto* rep = new (mem) StringRep(text.size());
   std::memcpy(static_cast<void*>(rep + 1), text.data(), text.size());
   return rep;
 }
 
 StringRep* StringRep::withRoom(std::size_t capacity) {
-  void* mem = ::operator new(sizeof(StringRep) + capacity);
+  void* mem = ::operator new(sizeof(StringRep) + capacity + kReadRoom);
   return new (mem) StringRep(0);
 }
 

@@ -33,6 +33,14 @@ struct StringRep final : Counted {
     if (size & kAdopted) return *adopted();
     return {reinterpret_cast<const char*>(this + 1), size};
   }
+  // Bytes allocated after the end of the text: long texts keep kReadRoom of them, so that
+  // parsers reading in blocks can read a text where it is.
+  std::size_t roomAfter() const noexcept {
+    if (size & kAdopted) return adopted()->capacity() - adopted()->size();
+    return size >= kRoomFrom ? kReadRoom : 0;
+  }
+  static constexpr std::size_t kRoomFrom = 4096;
+  static constexpr std::size_t kReadRoom = 64;
 
  private:
   static constexpr std::size_t kAdopted = std::size_t{1} << 63;
@@ -130,6 +138,10 @@ struct SymbolRep {
 
 // Handles made from representations. adopt* take over the caller's reference.
 struct Access {
+  // The representation of a string value; null for the empty string.
+  static const StringRep* stringRep(const Value& v) noexcept {
+    return static_cast<const StringRep*>(v.u_.rep);
+  }
   // A string value that takes over the caller's reference to rep.
   static Value adoptString(StringRep* rep) noexcept {
     Value v;

@@ -25,6 +25,11 @@ void TextBuffer::grow(std::size_t n) {
   capacity_ = capacity;
 }
 
+std::size_t TextBuffer::roomAfter(const Value& text) noexcept {
+  const detail::StringRep* rep = text.isString() ? detail::Access::stringRep(text) : nullptr;
+  return rep ? rep->roomAfter() : 0;
+}
+
 Value TextBuffer::take() noexcept {
   Value v;
   if (size_ > 0) {
