@@ -14,6 +14,7 @@
 
 #include "container.h"
 #include "core/value.h"
+#include "core_internal/shared_text.h"
 #include "key_hash.h"
 #include "property_table.h"
 #include "token_value.h"
@@ -35,7 +36,7 @@ struct Open {
 
 // A key text as objects share it, with its hash.
 struct Key {
-  Value text;
+  core::SharedText text;
   std::uint32_t hash;
 };
 
@@ -43,7 +44,7 @@ struct Key {
 // An open-addressing table, by the token's text in the document.
 class SharedKeys {
  public:
-  const Key& of(std::string_view token) {
+  Key& of(std::string_view token) {
     const std::size_t hash = std::hash<std::string_view>{}(token);
     std::size_t i = hash & (slots_.size() - 1);
     while (slots_[i].token.data()) {
@@ -58,8 +59,8 @@ class SharedKeys {
     Slot& slot = slots_[i];
     slot.token = token;
     slot.hash = hash;
-    slot.key.text = tokens::valueOf(token, tokens::String);
-    slot.key.hash = keyHash(slot.key.text.str());
+    slot.key.text = core::SharedText(tokens::valueOf(token, tokens::String));
+    slot.key.hash = keyHash(slot.key.text.text().str());
     return slot.key;
   }
 
@@ -90,7 +91,7 @@ class SharedKeys {
     if (slots_.size() > 4096) {
       slots_ = std::vector<Slot>(16);
     } else {
-      std::fill(slots_.begin(), slots_.end(), Slot{});
+      for (Slot& s : slots_) s = Slot{};
     }
     used_ = 0;
   }
@@ -147,8 +148,8 @@ class Assembly {
   }
   // A string token in key position, shared with the other keys of the same text.
   void key(std::string_view token) {
-    const Key& key = keys_.of(token);
-    receive(key.text, key.hash);
+    Key& key = keys_.of(token);
+    receive(key.text.copy(), key.hash);
   }
   // A finished value; with no container open it goes nowhere.
   void put(Value v) { putProp(std::move(v)); }

@@ -138,9 +138,11 @@ struct SymbolRep {
 
 // Handles made from representations. adopt* take over the caller's reference.
 struct Access {
-  // The representation of a string value; null for the empty string.
-  static const StringRep* stringRep(const Value& v) noexcept {
-    return static_cast<const StringRep*>(v.u_.rep);
+  // The representation of a string value; null for the empty string (and for any value that
+  // is not a string).
+  static const StringRep* stringRep(const Value& v) noexcept { return stringRepOf(v); }
+  static StringRep* stringRepOf(const Value& v) noexcept {
+    return v.isString() ? static_cast<StringRep*>(v.u_.rep) : nullptr;
   }
   // A string value that takes over the caller's reference to rep.
   static Value adoptString(StringRep* rep) noexcept {

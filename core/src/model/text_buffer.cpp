@@ -31,7 +31,7 @@ std::size_t TextBuffer::roomAfter(const Value& text) noexcept {
 }
 
 Value TextBuffer::take() noexcept {
-  Value v;
+  Value v{std::string_view()};  // the empty string needs no representation
   if (size_ > 0) {
     rep_->setLength(size_);
     v = detail::Access::adoptString(rep_);
