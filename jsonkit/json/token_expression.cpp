@@ -134,9 +134,28 @@ std::size_t numberEnd(std::string_view text, std::size_t at) noexcept {
 
 // Where the string literal that begins with the quotation mark at stops: just past its closing
 // quotation mark (closed true), or at the byte that ends it unclosed (closed false).
+// Passes plain bytes from i on, eight at a time while none of the eight is a quotation mark, a
+// reverse solidus or a control byte (a TAB stops the run too; the caller takes it as plain).
+std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  while (i + 8 <= text.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t slash = w ^ (kOnes * '\\');
+    // A byte below 0x20, or one equal to the quotation mark or the solidus, sets its high bit.
+    const std::uint64_t special =
+        ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash);
+    if (special & kHighs) break;
+    i += 8;
+  }
+  return i;
+}
+
 std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed) noexcept {
   const std::size_t n = text.size();
-  std::size_t i = at + 1;
+  std::size_t i = plainRun(text, at + 1);
   while (i < n) {
     if (is(text[i], kStringPlain)) {
       ++i;
