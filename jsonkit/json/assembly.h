@@ -45,7 +45,7 @@ struct Key {
 class SharedKeys {
  public:
   Key& of(std::string_view token) {
-    const std::size_t hash = std::hash<std::string_view>{}(token);
+    const std::size_t hash = probeHash(token);  // documents choose their keys
     std::size_t i = hash & (slots_.size() - 1);
     while (slots_[i].token.data()) {
       if (slots_[i].token == token) return slots_[i].key;

@@ -80,7 +80,8 @@ bool PropertyTable::keyAtIs(std::size_t pos, std::string_view key) const {
 }
 
 // The index exists exactly while there are more than kScanLimit hashes, so smaller tables never
-// look it up. Equal hashes of different keys lie further along the same probe sequence.
+// look it up. It is probed by the key text (probeHashOfKey); a position is found when its hash and
+// its key are the searched ones.
 std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) const {
   const std::size_t n = hashCount();
   if (n <= kScanLimit || !state_.index) {
@@ -97,7 +98,7 @@ std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) const 
     return npos;
   }
   const std::size_t mask = state_.indexSize - 1;
-  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+  for (std::size_t s = probeHashOfKey(key) & mask;; s = (s + 1) & mask) {
     const std::uint32_t entry = state_.index[s];
     if (entry == 0) return npos;
     const std::size_t pos = entry - 1;
@@ -188,9 +189,13 @@ void PropertyTable::assignPairs(const core::Value& pairs) {
   state_.listed->pairs = core::Value(pairs.array());
 }
 
+// By the key text, not by the key's CRC-32 hash, which a document could make equal for all its
+// keys. A hash assigned from outside with no pair to go with it is not indexed.
 void PropertyTable::indexPosition(std::size_t pos) {
+  if (pos >= size()) return;
   const std::size_t mask = state_.indexSize - 1;
-  std::size_t s = hashAt(pos) & mask;
+  const core::Value& k = key(pos);
+  std::size_t s = probeHashOfKey(k.isString() ? k.str() : keyText(k).str()) & mask;
   while (state_.index[s] != 0) s = (s + 1) & mask;
   state_.index[s] = static_cast<std::uint32_t>(pos + 1);
 }

@@ -5,9 +5,9 @@
 // m_json_props member shows is made the first time someone asks for it, and the hashes then move
 // to a list of their own, in the same order; from then on the container keeps that list and works
 // on it in place, so changes made through it are seen. Once a container grows past a few dozen
-// properties, an open-addressing index from hash to position is added, so that finding a
-// property costs the same for 10 and 100,000 keys. The hash only narrows the search: a property
-// is found when its key text is the same (see key_hash.h).
+// properties, an open-addressing index to the positions is added, probed by a keyed hash of the
+// key text, so that finding a property costs the same for 10 and 100,000 keys, whatever keys a
+// document chose. A property is found when its key text is the same (see key_hash.h).
 //
 // A table's user holds the container's SYNC lock. Every access goes through the state again, so
 // code that changed the container meanwhile (a caller's json_escape_self run while a value is

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/core.h"
+#include "json/key_hash.h"
 #include "jsonkit/json.h"
 
 namespace {
@@ -232,6 +233,55 @@ TEST(JsonContainer, KeysWithEqualHashesStayApart) {
   EXPECT_EQ(big.send("get_prop", "buckeroo"), Value("b"));
   Value hashes;
   EXPECT_EQ(big.send("_toarray", core::ref(hashes)).array().size(), 202u);
+}
+
+// Keys whose CRC-32 is the given one: a prefix of their own, then four bytes that steer the CRC
+// there (CRC-32 is easy to steer, which is why tables do not probe by it). Keys whose steering
+// bytes change in lower case are left out.
+std::vector<std::string> keysWithHash(std::uint32_t target, int count) {
+  std::array<std::uint32_t, 256> table{};
+  std::array<std::uint8_t, 256> byTopByte{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+    byTopByte[c >> 24] = static_cast<std::uint8_t>(n);
+  }
+  std::vector<std::string> keys;
+  for (int i = 0; static_cast<int>(keys.size()) < count; ++i) {
+    std::string key = "key" + std::to_string(i) + "_";
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : key) c = table[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+    std::uint8_t index[4];
+    std::uint32_t x = target ^ 0xFFFFFFFFu;
+    for (int k = 3; k >= 0; --k) {
+      index[k] = byTopByte[x >> 24];
+      x = (x ^ table[index[k]]) << 8;
+    }
+    for (const std::uint8_t at : index) {
+      key.push_back(static_cast<char>((c ^ at) & 0xFF));
+      c = table[at] ^ (c >> 8);
+    }
+    if (jsonkit::keyHash(key) == target) keys.push_back(key);
+  }
+  return keys;
+}
+
+// Past the size at which an index finds the properties, many keys of one hash are each found,
+// in any letter case, and stay apart.
+TEST(JsonContainer, ManyKeysOfOneHashStayApartAndAreFound) {
+  const std::vector<std::string> keys = keysWithHash(0x12345678u, 300);
+  const Value c = newContainer();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    c.send("set_prop", keys[i], static_cast<std::int64_t>(i));
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::string upper = keys[i];
+    for (char& ch : upper) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+    EXPECT_EQ(c.send("get_prop", upper), Value(static_cast<std::int64_t>(i))) << i;
+  }
+  Value hashes;
+  EXPECT_EQ(c.send("_toarray", core::ref(hashes)).array().size(), keys.size());
 }
 
 TEST(JsonContainer, ReadKeysWithEqualHashesStayApart) {
