@@ -173,12 +173,14 @@ class Workspace {
   od::parser& parser() noexcept { return parser_; }
   Scratch& scratch() noexcept { return scratch_; }
 
-  // Gives up what a large document made the workspace hold.
+  // Gives up what a large document made the workspace hold: the copy, and the parser's buffers
+  // (they grow with the document also when it was read where it is).
   void trim() {
-    if (room_ <= kKeptUpTo + simdjson::SIMDJSON_PADDING) return;
-    buffer_.reset();
-    room_ = 0;
-    parser_ = od::parser();
+    if (room_ > kKeptUpTo + simdjson::SIMDJSON_PADDING) {
+      buffer_.reset();
+      room_ = 0;
+    }
+    if (parser_.capacity() > kKeptUpTo) parser_ = od::parser();
   }
 
  private:
