@@ -22,13 +22,19 @@ bool isBlank(char c) noexcept {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Walks the parser's values into the assembly. Each step that meets what the token reader would
-// read differently (a string literal its scanner does not match as a whole) gives up: false, and
-// the text goes to the token reader.
+// Walks the parser's values into values, as the token reader's assembly makes them: each value
+// goes on a list shared by all open containers, an object's keys and values in order with the
+// keys' hashes beside them, and a container takes its part of the list when it closes (see
+// assembly.h; the assembly itself serves any text, this walk only documents whose structure the
+// parser has checked). Each step that meets what the token reader would read differently (a
+// string literal its scanner does not match as a whole) gives up: false, and the text goes to the
+// token reader.
 class Walk {
  public:
-  Walk(std::string_view text, Assembly& assembly) noexcept : text_(text), assembly_(assembly) {}
+  Walk(std::string_view text, Scratch& scratch) noexcept
+      : text_(text), values_(scratch.received), hashes_(scratch.keyHashes), keys_(scratch.keys) {}
 
+  // The value v stands for, put on the list.
   bool value(od::value& v) {
     od::json_type type;
     if (v.type().get(type)) return false;
@@ -36,7 +42,6 @@ class Walk {
       case od::json_type::object: {
         od::object object;
         if (depth_ == kMaxDepth || v.get_object().get(object)) return false;
-        assembly_.openObject();
         ++depth_;
         const bool read = members(object);
         --depth_;
@@ -45,7 +50,6 @@ class Walk {
       case od::json_type::array: {
         od::array array;
         if (depth_ == kMaxDepth || v.get_array().get(array)) return false;
-        assembly_.openArray();
         ++depth_;
         const bool read = elements(array);
         --depth_;
@@ -55,7 +59,7 @@ class Walk {
         od::raw_json_string raw;
         std::string_view token;
         if (v.get_raw_json_string().get(raw) || !literal(raw, token)) return false;
-        assembly_.put(tokens::valueOf(token, tokens::String));
+        put(tokens::valueOf(token, tokens::String));
         return true;
       }
       case od::json_type::number:
@@ -63,41 +67,56 @@ class Walk {
       case od::json_type::boolean: {
         bool b = false;
         if (v.get_bool().get(b)) return false;
-        assembly_.put(core::Value(b));
+        put(core::Value(b));
         return true;
       }
       case od::json_type::null: {
         bool null = false;
         if (v.is_null().get(null) || !null) return false;
-        assembly_.put(core::Value());
+        put(core::Value());
         return true;
       }
     }
     return false;
   }
 
-  // The members of an object the assembly has opened, and its closing brace.
+  // An object: a new container that takes its members when the object closes, put on the list.
   bool members(od::object& object) {
+    const std::size_t start = values_.size();
     for (auto member : object) {
       od::field field;
       std::string_view token;
       if (std::move(member).get(field) || !literal(field.key(), token)) return false;
-      assembly_.key(token);
+      Key& key = keys_.of(token);
+      values_.push_back(key.text.copy());
+      hashes_.push_back(key.hash);
       if (!value(field.value())) return false;
     }
-    assembly_.closeObject();
+    core::Value container = tokens::valueOf("{", tokens::OpenObject);
+    const std::size_t n = values_.size() - start;
+    container::adoptCollected(core::ObjectView(container),
+                              std::span<core::Value>(values_.data() + start, n),
+                              std::span<const std::uint32_t>(hashes_.data() + start, n));
+    forget(start);
+    put(std::move(container));
     return true;
   }
 
-  // The elements of an array the assembly has opened, and its closing bracket.
+  // An array: made at its final size when it closes, put on the list.
   bool elements(od::array& array) {
+    const std::size_t start = values_.size();
     for (auto element : array) {
       od::value v;
       if (std::move(element).get(v) || !value(v)) return false;
     }
-    assembly_.closeAny();
+    core::Value made(core::Array::taking(values_.data() + start, values_.data() + values_.size()));
+    forget(start);
+    put(std::move(made));
     return true;
   }
+
+  // The one value left on the list once the root closed.
+  core::Value root() { return std::move(values_.back()); }
 
  private:
   // The literal whose body the parser found, quotation marks included, as the token scanner
@@ -121,15 +140,15 @@ class Walk {
     if (v.get_number().get(n)) return false;
     switch (n.get_number_type()) {
       case od::number_type::signed_integer:
-        assembly_.put(core::Value(n.get_int64()));
+        put(core::Value(n.get_int64()));
         return true;
       case od::number_type::unsigned_integer:
-        assembly_.put(core::Value(static_cast<double>(n.get_uint64())));
+        put(core::Value(static_cast<double>(n.get_uint64())));
         return true;
       case od::number_type::floating_point_number: {
         const double d = n.get_double();
         const bool maybeIntegral = d == 0 || std::fabs(d) >= 0x1p63;
-        assembly_.put(maybeIntegral ? tokens::parseNumber(token) : core::Value(d));
+        put(maybeIntegral ? tokens::parseNumber(token) : core::Value(d));
         return true;
       }
     }
@@ -140,12 +159,23 @@ class Walk {
   // its open containers on a stack of its own.
   static constexpr int kMaxDepth = 512;
 
+  void put(core::Value v) {
+    values_.push_back(std::move(v));
+    hashes_.push_back(0);
+  }
+  void forget(std::size_t from) {
+    values_.resize(from);
+    hashes_.resize(from);
+  }
+
   std::string_view text_;
-  Assembly& assembly_;
+  std::vector<core::Value>& values_;
+  std::vector<std::uint32_t>& hashes_;
+  SharedKeys& keys_;
   int depth_ = 0;
 };
 
-// The parser, the copy of the text with room after it and the assembly's lists, kept by each
+// The parser, the copy of the text with room after it and the walk's lists, kept by each
 // thread for its next document: making them anew costs more than a small document's reading,
 // and a fresh large allocation first makes the allocator sort every block freed before it. What
 // a document larger than kKeptUpTo made them hold is given back after it.
@@ -195,13 +225,13 @@ std::optional<core::Value> read(std::string_view text, std::size_t roomAfter, st
   const simdjson::padded_string_view copy = space.padded(text, roomAfter);
   od::document document;
   if (space.parser().iterate(copy).get(document)) return std::nullopt;
-  const bool object = text[first] == '{';
-  core::Value root =
-      tokens::valueOf(object ? "{" : "[", object ? tokens::OpenObject : tokens::OpenArray);
-  Assembly assembly(root, space.scratch());
-  Walk walk(std::string_view(copy.data(), copy.size()), assembly);
+  struct Cleared {
+    Scratch& scratch;
+    ~Cleared() { scratch.clear(); }
+  } cleared{space.scratch()};
+  Walk walk(std::string_view(copy.data(), copy.size()), space.scratch());
   bool read = false;
-  if (object) {
+  if (text[first] == '{') {
     od::object members;
     read = !document.get_object().get(members) && walk.members(members);
   } else {
@@ -211,8 +241,8 @@ std::optional<core::Value> read(std::string_view text, std::size_t roomAfter, st
   // Past the root, the parser has no location left: nothing but blanks follows.
   const char* rest = nullptr;
   const bool atEnd = document.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
-  if (!read || !atEnd || !assembly.balanced()) return std::nullopt;
-  return root;
+  if (!read || !atEnd) return std::nullopt;
+  return walk.root();
 }
 
 }  // namespace
