@@ -1,7 +1,9 @@
 #include "key_hash.h"
 
 #include <array>
+#include <cstring>
 #include <random>
+#include <type_traits>
 
 #include "core/text.h"
 
@@ -58,6 +60,11 @@ const SipKey& sipKey() {
   return key;
 }
 
+// Bytes as they stand.
+struct Unchanged {
+  unsigned char operator()(unsigned char b) const noexcept { return b; }
+};
+
 // SipHash-1-3 of text, each byte passed through map first.
 template <class Map>
 std::uint64_t sipHash(std::string_view text, Map map) noexcept {
@@ -80,6 +87,11 @@ std::uint64_t sipHash(std::string_view text, Map map) noexcept {
   };
   auto word = [&](std::size_t at, std::size_t n) {
     std::uint64_t m = 0;
+    if constexpr (std::is_same_v<Map, Unchanged>) {
+      std::memcpy(&m, text.data() + at,
+                  n);  // in the machine's byte order: only this process compares
+      return m;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       m |= std::uint64_t{map(static_cast<unsigned char>(text[at + i]))} << (8 * i);
     }
@@ -111,7 +123,7 @@ std::uint64_t probeHashOfKey(std::string_view key) noexcept {
 }
 
 std::uint64_t probeHash(std::string_view text) noexcept {
-  return sipHash(text, [](unsigned char b) { return b; });
+  return sipHash(text, Unchanged{});
 }
 
 std::uint32_t keyHash(std::string_view key) noexcept {
