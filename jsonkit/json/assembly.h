@@ -64,6 +64,16 @@ class SharedKeys {
     return slot.key;
   }
 
+  // Forgets every key, keeping the table's room unless it grew large.
+  void clear() {
+    if (slots_.size() > 4096) {
+      slots_ = std::vector<Slot>(16);
+    } else {
+      for (Slot& s : slots_) s = Slot{};
+    }
+    used_ = 0;
+  }
+
  private:
   struct Slot {
     std::string_view token;  // a null data pointer marks a free slot
@@ -84,17 +94,6 @@ class SharedKeys {
 
   std::vector<Slot> slots_ = std::vector<Slot>(16);
   std::size_t used_ = 0;
-
- public:
-  // Forgets every key, keeping the table's room unless it grew large.
-  void clear() {
-    if (slots_.size() > 4096) {
-      slots_ = std::vector<Slot>(16);
-    } else {
-      for (Slot& s : slots_) s = Slot{};
-    }
-    used_ = 0;
-  }
 };
 
 // The lists an assembly works in. A reader that reads document after document keeps one, so

@@ -41,19 +41,11 @@ class Walk {
     switch (type) {
       case od::json_type::object: {
         od::object object;
-        if (depth_ == kMaxDepth || v.get_object().get(object)) return false;
-        ++depth_;
-        const bool read = members(object);
-        --depth_;
-        return read;
+        return !v.get_object().get(object) && nested([&] { return members(object); });
       }
       case od::json_type::array: {
         od::array array;
-        if (depth_ == kMaxDepth || v.get_array().get(array)) return false;
-        ++depth_;
-        const bool read = elements(array);
-        --depth_;
-        return read;
+        return !v.get_array().get(array) && nested([&] { return elements(array); });
       }
       case od::json_type::string: {
         od::raw_json_string raw;
@@ -119,6 +111,16 @@ class Walk {
   core::Value root() { return std::move(values_.back()); }
 
  private:
+  // Reads a container one level deeper; past kMaxDepth the walk gives up.
+  template <class Read>
+  bool nested(Read read) {
+    if (depth_ == kMaxDepth) return false;
+    ++depth_;
+    const bool done = read();
+    --depth_;
+    return done;
+  }
+
   // The literal whose body the parser found, quotation marks included, as the token scanner
   // matches it from its opening quotation mark; false when the scanner would not.
   bool literal(const od::raw_json_string& raw, std::string_view& token) const noexcept {
