@@ -3,9 +3,11 @@
 //
 // The documents are read from bench/data of the repository, or from the folder named by
 // JSON_BENCH_DATA. Besides time, each reading benchmark reports the bytes the value read keeps
-// (retained) and the most bytes live at once while reading (peak), counted at malloc. jsonkit's
-// peak leaves out the workspace a reading thread keeps between documents (see BM_Read_jsonkit).
+// (retained) and the most bytes live at once while reading (peak), counted at malloc and at the
+// value heap's mimalloc. jsonkit's peak leaves out the workspace a reading thread keeps between
+// documents (see BM_Read_jsonkit).
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <malloc.h>
 
 #include <rapidjson/document.h>
@@ -37,18 +39,33 @@ std::atomic<bool> gCounting{false};  // only while a probe runs, so timings pay 
 std::atomic<std::int64_t> gLive{0};
 std::atomic<std::int64_t> gPeak{0};
 
-void* counted(void* p) {
+// The usable size of a block, as the allocator that made it tells.
+using SizeOf = std::size_t (*)(void*);
+
+void* counted(void* p, SizeOf sizeOf = malloc_usable_size) {
   if (!p || !gCounting.load(std::memory_order_relaxed)) return p;
-  const std::int64_t live = gLive += static_cast<std::int64_t>(malloc_usable_size(p));
+  const std::int64_t live = gLive += static_cast<std::int64_t>(sizeOf(p));
   std::int64_t peak = gPeak.load(std::memory_order_relaxed);
   while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
   }
   return p;
 }
 
-void uncount(void* p) {
+void uncount(void* p, SizeOf sizeOf = malloc_usable_size) {
   if (p && gCounting.load(std::memory_order_relaxed))
-    gLive -= static_cast<std::int64_t>(malloc_usable_size(p));
+    gLive -= static_cast<std::int64_t>(sizeOf(p));
+}
+
+// The value core keeps its values' storage in mimalloc's heap (core_internal/heap.h), which the
+// core reaches through these two functions; the program's own definitions below stand in front
+// of the library's and count the same way.
+template <class Fn>
+Fn mimallocFunction(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+std::size_t mimallocSizeOf(void* p) {
+  static const auto sizeOf = mimallocFunction<SizeOf>("mi_usable_size");
+  return sizeOf(p);
 }
 }  // namespace
 
@@ -66,6 +83,15 @@ void* realloc(void* p, std::size_t n) {
 void free(void* p) {
   uncount(p);
   __libc_free(p);
+}
+__attribute__((visibility("default"))) void* mi_malloc(std::size_t n) {
+  static const auto allocate = mimallocFunction<void* (*)(std::size_t)>("mi_malloc");
+  return counted(allocate(n), mimallocSizeOf);
+}
+__attribute__((visibility("default"))) void mi_free(void* p) {
+  static const auto release = mimallocFunction<void (*)(void*)>("mi_free");
+  uncount(p, mimallocSizeOf);
+  release(p);
 }
 }
 

@@ -1,5 +1,7 @@
 #include "core_testing/failing_allocations.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -59,6 +61,14 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
+}
+
+// A core built with mimalloc keeps its values' storage there (core_internal/heap.h): the
+// program's own mi_malloc stands in front of the library's and fails the same way, with null.
+extern "C" __attribute__((visibility("default"))) void* mi_malloc(std::size_t n) {
+  static const auto next = reinterpret_cast<void* (*)(std::size_t)>(dlsym(RTLD_NEXT, "mi_malloc"));
+  if (tlFailIn > 0 && --tlFailIn == 0) return nullptr;
+  return next(n);
 }
 
 namespace core_testing {

@@ -76,4 +76,32 @@ TEST(CoreAllocationFailure, FoldersAndPathsLeaveNothingOpen) {
   fs::remove_all(root);
 }
 
+// Strings, arrays and objects keep their storage in the value heap; a block it cannot give
+// is a std::bad_alloc of the call that asked for it, never a null block used.
+TEST(CoreAllocationFailure, ValuesWhoseStorageFailsRaiseBadAlloc) {
+  const std::string text(300, 'x');
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"string", [&] { core::Value v(text); }},
+      {"array", [] { core::Array a{core::Value(1), core::Value(2), core::Value(3)}; }},
+      {"grown array", [] {
+         core::Array a;
+         for (int i = 0; i < 40; ++i) a.add(core::Value(i));
+       }},
+      {"object", [] { core::Value o = core::newObject(core::DATAOBJECT()); }},
+  };
+  for (const auto& c : cases) {
+    long failed = 0;
+    core_testing::forEachFailingAllocation(c.call, [&](long k, const core_testing::FailedRun& r) {
+      const std::string escaped = unexpectedEscape(r.escaped);
+      EXPECT_EQ(escaped, "") << c.name << ", allocation " << k;
+      if (r.reached && r.escaped) ++failed;
+      return escaped.empty();
+    });
+    EXPECT_GT(failed, 0) << c.name;
+  }
+}
+
 }  // namespace

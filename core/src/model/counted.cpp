@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "core_internal/heap.h"
 #include "model/representations.h"
 
 namespace core::detail {
@@ -44,7 +45,7 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t sl
     stateAt = (size + native->align - 1) / native->align * native->align;
     size = stateAt + native->size;
   }
-  void* mem = ::operator new(size);
+  void* mem = heap::allocate(size);
   auto* rep = new (mem) ObjectRep(c, classObject, slotCount);
   std::uninitialized_default_construct_n(rep->slots(), slotCount);
   if (native) {
@@ -62,24 +63,24 @@ void ObjectRep::free(ObjectRep* rep) noexcept {
   if (rep->native) rep->native->~NativeState();
   std::destroy_n(rep->slots(), rep->slotCount);
   rep->~ObjectRep();
-  ::operator delete(rep);
+  heap::release(rep);
 }
 
 StringRep* StringRep::make(std::string_view text) {
   const std::size_t room = text.size() >= kRoomFrom ? kReadRoom : 0;
-  void* mem = ::operator new(sizeof(StringRep) + text.size() + room);
+  void* mem = heap::allocate(sizeof(StringRep) + text.size() + room);
   auto* rep = new (mem) StringRep(text.size());
   std::memcpy(static_cast<void*>(rep + 1), text.data(), text.size());
   return rep;
 }
 
 StringRep* StringRep::withRoom(std::size_t capacity) {
-  void* mem = ::operator new(sizeof(StringRep) + capacity + kReadRoom);
+  void* mem = heap::allocate(sizeof(StringRep) + capacity + kReadRoom);
   return new (mem) StringRep(0);
 }
 
 StringRep* StringRep::adopt(std::string&& text) {
-  void* mem = ::operator new(sizeof(StringRep) + sizeof(std::string));
+  void* mem = heap::allocate(sizeof(StringRep) + sizeof(std::string));
   auto* rep = new (mem) StringRep(kAdopted);
   new (rep + 1) std::string(std::move(text));
   return rep;
@@ -88,18 +89,18 @@ StringRep* StringRep::adopt(std::string&& text) {
 void StringRep::free(StringRep* rep) noexcept {
   if (rep->size & kAdopted) std::destroy_at(rep->adopted());
   rep->~StringRep();
-  ::operator delete(rep);
+  heap::release(rep);
 }
 
 ArrayRep* ArrayRep::make(std::size_t room) {
   if (room > ArrayItems::kRoom) throw std::bad_alloc();
-  void* mem = ::operator new(sizeof(ArrayRep) + room * sizeof(Value));
+  void* mem = heap::allocate(sizeof(ArrayRep) + room * sizeof(Value));
   return new (mem) ArrayRep(static_cast<std::uint32_t>(room));
 }
 
 void ArrayRep::free(ArrayRep* rep) noexcept {
   rep->~ArrayRep();
-  ::operator delete(rep);
+  heap::release(rep);
 }
 
 constinit thread_local ReceiverHold* ReceiverHold::innermost = nullptr;

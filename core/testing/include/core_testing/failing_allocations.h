@@ -1,5 +1,6 @@
 // Allocation-failure injection for tests: a program linked with core_failing_allocations has its
-// own operator new, which makes one chosen allocation of the calling thread fail.
+// own operator new (and mi_malloc, for the value heap), which makes one chosen allocation of the
+// calling thread fail.
 #pragma once
 
 #include <exception>
