@@ -38,8 +38,17 @@ inline void retain(Counted* c) noexcept {
   if (c) c->header.live.refs.fetch_add(1, std::memory_order_relaxed);
 }
 CORE_API void destroy(Counted* c) noexcept;
+// The holder of the only reference needs no atomic step: no other thread holds one to take
+// another, and the acquiring load sees what earlier holders wrote before they let go.
 inline void release(Counted* c) noexcept {
-  if (c && c->header.live.refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(c);
+  if (!c) return;
+  auto& refs = c->header.live.refs;
+  if (refs.load(std::memory_order_acquire) == 1) {
+    refs.store(0, std::memory_order_relaxed);
+    destroy(c);
+  } else if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    destroy(c);
+  }
 }
 
 struct StringRep;
