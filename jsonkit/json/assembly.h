@@ -14,9 +14,9 @@
 
 #include "container.h"
 #include "core/value.h"
-#include "core_internal/shared_text.h"
 #include "key_hash.h"
 #include "property_table.h"
+#include "shared_keys.h"
 #include "token_value.h"
 
 namespace jsonkit::reading {
@@ -32,68 +32,6 @@ struct Open {
   Value container;
   std::size_t start;
   bool array;
-};
-
-// A key text as objects share it, with its hash.
-struct Key {
-  core::SharedText text;
-  std::uint32_t hash;
-};
-
-// Documents repeat their keys in every object; one string per distinct key token is enough.
-// An open-addressing table, by the token's text in the document.
-class SharedKeys {
- public:
-  Key& of(std::string_view token) {
-    const std::size_t hash = probeHash(token);  // documents choose their keys
-    std::size_t i = hash & (slots_.size() - 1);
-    while (slots_[i].token.data()) {
-      if (slots_[i].token == token) return slots_[i].key;
-      i = (i + 1) & (slots_.size() - 1);
-    }
-    if (2 * (used_ + 1) > slots_.size()) {
-      grow();
-      return of(token);
-    }
-    ++used_;
-    Slot& slot = slots_[i];
-    slot.token = token;
-    slot.hash = hash;
-    slot.key.text = core::SharedText(tokens::valueOf(token, tokens::String));
-    slot.key.hash = keyHash(slot.key.text.text().str());
-    return slot.key;
-  }
-
-  // Forgets every key, keeping the table's room unless it grew large.
-  void clear() {
-    if (slots_.size() > 4096) {
-      slots_ = std::vector<Slot>(16);
-    } else {
-      for (Slot& s : slots_) s = Slot{};
-    }
-    used_ = 0;
-  }
-
- private:
-  struct Slot {
-    std::string_view token;  // a null data pointer marks a free slot
-    std::size_t hash = 0;
-    Key key;
-  };
-
-  void grow() {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    for (Slot& s : old) {
-      if (!s.token.data()) continue;
-      std::size_t i = s.hash & (slots_.size() - 1);
-      while (slots_[i].token.data()) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = std::move(s);
-    }
-  }
-
-  std::vector<Slot> slots_ = std::vector<Slot>(16);
-  std::size_t used_ = 0;
 };
 
 // The lists an assembly works in. A reader that reads document after document keeps one, so
@@ -147,7 +85,7 @@ class Assembly {
   }
   // A string token in key position, shared with the other keys of the same text.
   void key(std::string_view token) {
-    Key& key = keys_.of(token);
+    Key& key = keys_[keys_.of(token)];
     receive(key.text.copy(), key.hash);
   }
   // A finished value; with no container open it goes nowhere.

@@ -34,18 +34,18 @@ class Walk {
   Walk(std::string_view text, Scratch& scratch) noexcept
       : text_(text), values_(scratch.received), hashes_(scratch.keyHashes), keys_(scratch.keys) {}
 
-  // The value v stands for, put on the list.
-  bool value(od::value& v) {
+  // The value v stands for, put on the list; holder is the key it stands under.
+  bool value(od::value& v, SharedKeys::Id holder) {
     od::json_type type;
     if (v.type().get(type)) return false;
     switch (type) {
       case od::json_type::object: {
         od::object object;
-        return !v.get_object().get(object) && nested([&] { return members(object); });
+        return !v.get_object().get(object) && nested([&] { return members(object, holder); });
       }
       case od::json_type::array: {
         od::array array;
-        return !v.get_array().get(array) && nested([&] { return elements(array); });
+        return !v.get_array().get(array) && nested([&] { return elements(array, holder); });
       }
       case od::json_type::string: {
         od::raw_json_string raw;
@@ -73,16 +73,19 @@ class Walk {
   }
 
   // An object: a new container that takes its members when the object closes, put on the list.
-  bool members(od::object& object) {
+  bool members(od::object& object, SharedKeys::Id holder) {
     const std::size_t start = values_.size();
+    SharedKeys::Id previous = SharedKeys::kNone;
     for (auto member : object) {
       od::field field;
-      std::string_view token;
-      if (std::move(member).get(field) || !literal(field.key(), token)) return false;
-      Key& key = keys_.of(token);
+      if (std::move(member).get(field)) return false;
+      const SharedKeys::Id id = keyOf(field.key(), holder, previous);
+      if (id == SharedKeys::kNone) return false;
+      Key& key = keys_[id];
       values_.push_back(key.text.copy());
       hashes_.push_back(key.hash);
-      if (!value(field.value())) return false;
+      if (!value(field.value(), id)) return false;
+      previous = id;
     }
     core::Value container = tokens::valueOf("{", tokens::OpenObject);
     const std::size_t n = values_.size() - start;
@@ -95,11 +98,11 @@ class Walk {
   }
 
   // An array: made at its final size when it closes, put on the list.
-  bool elements(od::array& array) {
+  bool elements(od::array& array, SharedKeys::Id holder) {
     const std::size_t start = values_.size();
     for (auto element : array) {
       od::value v;
-      if (std::move(element).get(v) || !value(v)) return false;
+      if (std::move(element).get(v) || !value(v, holder)) return false;
     }
     core::Value made(core::Array::taking(values_.data() + start, values_.data() + values_.size()));
     forget(start);
@@ -129,6 +132,26 @@ class Walk {
     if (end == 0) return false;
     token = text_.substr(at, end - at);
     return true;
+  }
+
+  // The key whose literal the parser found: the one the keys guess when the text confirms it
+  // (the scanner matches the same literal there, as it did where the guess was learnt), else by
+  // its literal; kNone when the scanner would not match it.
+  SharedKeys::Id keyOf(const od::raw_json_string& raw, SharedKeys::Id holder,
+                       SharedKeys::Id previous) {
+    const auto at = static_cast<std::size_t>(raw.raw() - text_.data()) - 1;
+    const bool isFirst = previous == SharedKeys::kNone;
+    SharedKeys::Id id = isFirst ? keys_.first(holder, text_, at) : keys_.next(previous, text_, at);
+    if (id != SharedKeys::kNone) return id;
+    std::string_view token;
+    if (!literal(raw, token)) return SharedKeys::kNone;
+    id = keys_.of(token);
+    if (isFirst) {
+      keys_.opened(holder, id);
+    } else {
+      keys_.followed(previous, id);
+    }
+    return id;
   }
 
   // Numbers as the token reader converts them. The parser gives the same for every number but
@@ -235,10 +258,10 @@ std::optional<core::Value> read(std::string_view text, std::size_t roomAfter, st
   bool read = false;
   if (text[first] == '{') {
     od::object members;
-    read = !document.get_object().get(members) && walk.members(members);
+    read = !document.get_object().get(members) && walk.members(members, SharedKeys::kNone);
   } else {
     od::array elements;
-    read = !document.get_array().get(elements) && walk.elements(elements);
+    read = !document.get_array().get(elements) && walk.elements(elements, SharedKeys::kNone);
   }
   // Past the root, the parser has no location left: nothing but blanks follows.
   const char* rest = nullptr;

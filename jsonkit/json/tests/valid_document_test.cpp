@@ -138,6 +138,14 @@ TEST(JsonValidDocument, StringsAndKeysReadAsTheTokenReaderReadsThem) {
        "{\"\\n\":1,\"\\u00e9\":2,\"\xc3\xa9\":3,\"\xc3\x89\":4,\"\\u00c9\":5}", Expect::Value},
       {"empty key and string", R"({"":"","":[""]})", Expect::Value},
       {"escape letters in other case", R"(["\B\N\U00e9"])", Expect::Either},
+      // The reader guesses each key from the objects before; a wrong guess must never stand.
+      {"repeated objects whose keys change order and spelling",
+       R"([{"a":1,"b":2},{"a":3,"b":4},{"b":5,"a":6},{"ab":7,"a":8},{"a\u0062":9,"b":10},)"
+       R"({"a":11,"b\"":12},{"A":13,"b":14},{"a":15},{"a":16,"b":17,"c":18}])",
+       Expect::Value},
+      {"objects under different keys",
+       R"({"x":{"k":1,"l":{"k":2,"m":3}},"y":[{"k":4},{"l":5},[{"k":6}]],"x":{"l":7}})",
+       Expect::Value},
   });
 }
 
