@@ -91,6 +91,9 @@ TEST(CoreAllocationFailure, ValuesWhoseStorageFailsRaiseBadAlloc) {
          for (int i = 0; i < 40; ++i) a.add(core::Value(i));
        }},
       {"object", [] { core::Value o = core::newObject(core::DATAOBJECT()); }},
+      {"class defined on first use", [] {
+         core::defineClass("AllocationFailureProbe", [](core::ClassBuilder& c) { c.var("x"); });
+       }},
   };
   for (const auto& c : cases) {
     long failed = 0;

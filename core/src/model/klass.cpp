@@ -199,7 +199,12 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   cls->freezeLookup();
   resolveFallbacks(*cls);
   cls->classObject = detail::ObjectRep::make(cls.get(), true, 0);
-  r.byName.emplace(std::move(key), cls.get());
+  try {
+    r.byName.emplace(std::move(key), cls.get());
+  } catch (...) {
+    detail::ObjectRep::free(cls->classObject);  // the class never came to be
+    throw;
+  }
 
   const ClassRep* registered = cls.release();  // the registry keeps it from here on
 
