@@ -18,7 +18,10 @@ TEST(TextBuffer, PiecesBecomeOneStringWithoutLosingBytes) {
   core::TextBuffer out;
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
-    const std::string piece = std::to_string(i) + (i % 7 == 0 ? std::string(300, 'x') : ",");
+    // Every length from empty to past what short copies take, and long ones.
+    std::string piece = std::string(i % 23, static_cast<char>('a' + i % 26)) + std::to_string(i);
+    if (i % 7 == 0) piece += std::string(300, 'x');
+    if (i % 11 == 0) piece.clear();
     out.put(piece);
     expected += piece;
   }

@@ -154,7 +154,7 @@ void appendQuoted(core::TextBuffer& out, std::string_view text) {
   if (plain == text.size()) {
     char* p = out.room(text.size() + 2);
     p[0] = '"';
-    if (!text.empty()) std::memcpy(p + 1, text.data(), text.size());  // an empty text may be null
+    core::TextBuffer::copy(p + 1, text.data(), text.size());
     p[text.size() + 1] = '"';
     out.commit(text.size() + 2);
     return;
@@ -166,7 +166,7 @@ void appendQuoted(core::TextBuffer& out, std::string_view text) {
   char* const start = out.room(size + kRoom);
   char* p = start;
   *p++ = '"';
-  std::memcpy(p, text.data(), plain);
+  core::TextBuffer::copy(p, text.data(), plain);
   p += plain;
   for (const char c : text.substr(plain)) {
     const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];

@@ -36,9 +36,24 @@ class CORE_API TextBuffer {
     ++size_;
   }
   void put(std::string_view text) {
-    if (text.empty()) return;
-    std::memcpy(room(text.size()), text.data(), text.size());
+    copy(room(text.size()), text.data(), text.size());
     size_ += text.size();
+  }
+
+  // Copies n bytes; the short pieces a writer puts most (keys, numbers' texts) in a few moves
+  // of their own instead of a call to memcpy. Raises nothing.
+  static void copy(char* to, const char* from, std::size_t n) noexcept {
+    if (n >= 8 && n <= 16) {  // two moves that overlap in the middle
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 16) {
+      std::memcpy(to, from, n);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
   }
 
   std::size_t size() const noexcept { return size_; }
