@@ -126,22 +126,42 @@ const std::array<EscapedByte, 256>& escapedBytes() {
 
 namespace {
 
-// The length of the run of bytes at the start of text that stand as they are, eight at a time:
-// a byte below 0x20, from 0x80 on, a quotation mark or a reverse solidus ends it.
-std::size_t plainPrefix(std::string_view text) noexcept {
+// Whether none of the eight bytes of w needs an escape: none is below 0x20, from 0x80 on, a
+// quotation mark or a reverse solidus. Exact: a borrow of the subtractions only starts at such a
+// byte.
+bool plainWord(std::uint64_t w) noexcept {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::uint64_t quote = w ^ (kOnes * '"');
+  const std::uint64_t slash = w ^ (kOnes * '\\');
+  return !(((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes) | w) & kHighs);
+}
+
+// The length of the run of bytes at the start of text that stand as they are, eight at a time.
+// The few bytes after the last whole eight are tested in one more word: the eight (or four and
+// four) that end the text, overlapping bytes already found plain.
+std::size_t plainPrefix(std::string_view text) noexcept {
+  const std::size_t n = text.size();
+  const char* p = text.data();
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const std::uint64_t quote = w ^ (kOnes * '"');
-    const std::uint64_t slash = w ^ (kOnes * '\\');
-    // A high bit: the byte is from 0x80 on, or the subtraction borrowed from a byte below 0x20,
-    // a quotation mark or a solidus (a borrow reaches only the bytes after such a byte).
-    if (((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes) | w) & kHighs) break;
+    std::memcpy(&w, p + i, 8);
+    if (!plainWord(w)) break;
   }
-  while (i < text.size() && kEscape[static_cast<unsigned char>(text[i])] == 0) ++i;
+  if (i < n && i + 8 > n) {
+    std::uint64_t w = 0;
+    if (n >= 8) {
+      std::memcpy(&w, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      w = first | std::uint64_t{last} << 32;
+    }
+    if (n >= 4 && plainWord(w)) return n;
+  }
+  while (i < n && kEscape[static_cast<unsigned char>(p[i])] == 0) ++i;
   return i;
 }
 

@@ -29,20 +29,24 @@ TEST(JsonStringLiteral, EveryByteRoundTripsAndTheLiteralIsValidJson) {
 }
 
 // Plain runs are passed eight bytes at a time: every byte that needs an escape is found at every
-// place in and across those blocks (DEL, 0x7f, stands as it is), against the byte written alone.
+// place in and across those blocks, in texts of every short length (DEL, 0x7f, stands as it
+// is), against the byte written alone.
 TEST(JsonStringLiteral, FindsTheByteToEscapeAtEveryPlace) {
   auto escapedAlone = [](unsigned char b) {
     return jsonkit::JSON_ESCAPE_STRING(Value(std::string(1, static_cast<char>(b)))).string();
   };
   for (const unsigned char special : {0x00, 0x1f, 0x22, 0x5c, 0x7f, 0x80, 0xff}) {
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(19, 'a');
-      text[at] = static_cast<char>(special);
-      const std::string body = escapedAlone(special);
-      const std::string expected = "\"" + std::string(at, 'a') + body.substr(1, body.size() - 2) +
-                                   std::string(18 - at, 'a') + "\"";
-      EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(text)).string(), expected)
-          << "byte " << int(special) << " at " << at;
+    for (std::size_t size = 1; size <= 19; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, 'a');
+        text[at] = static_cast<char>(special);
+        const std::string body = escapedAlone(special);
+        const std::string expected = "\"" + std::string(at, 'a') +
+                                     body.substr(1, body.size() - 2) +
+                                     std::string(size - 1 - at, 'a') + "\"";
+        EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(text)).string(), expected)
+            << "byte " << int(special) << " at " << at << " of " << size;
+      }
     }
   }
 }
