@@ -159,8 +159,6 @@ class Walk {
   // token: -0 and other integral forms; and mantissas of more than 19 significant digits, which
   // simdjson 3.0's number reading leaves at 0.0 (its slow path writes to a copy).
   bool number(od::value& v) {
-    std::string_view token = v.raw_json_token();
-    while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
     od::number n;
     if (v.get_number().get(n)) return false;
     switch (n.get_number_type()) {
@@ -172,8 +170,14 @@ class Walk {
         return true;
       case od::number_type::floating_point_number: {
         const double d = n.get_double();
-        const bool maybeIntegral = d == 0 || std::fabs(d) >= 0x1p63;
-        put(maybeIntegral ? tokens::parseNumber(token) : core::Value(d));
+        if (d != 0 && std::fabs(d) < 0x1p63) {
+          put(core::Value(d));
+          return true;
+        }
+        // The value keeps where its token starts, also once it was read.
+        std::string_view token = v.raw_json_token();
+        while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
+        put(tokens::parseNumber(token));
         return true;
       }
     }
