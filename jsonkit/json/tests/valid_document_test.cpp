@@ -454,19 +454,22 @@ class RandomDocument {
   bool declinable_ = false;
 };
 
+// {"k0":0,"k1":1,...} with n keys.
+std::string objectOfKeys(int n) {
+  std::string text = "{";
+  for (int i = 0; i < n; ++i) {
+    text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  }
+  return text + "}";
+}
+
 // The reading thread keeps its table of keys between documents: one with few keys after one
 // with many finds none of the earlier keys left behind.
 TEST(JsonValidDocument, FewKeysAfterManyReadAsTheirOwn) {
-  std::string many = "{";
-  for (int i = 0; i < 1500; ++i) many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
-  many += "}";
-  EXPECT_TRUE(readsAlike(many, Expect::Value));
-  std::string fewer = "{";
-  for (int i = 0; i < 100; ++i) fewer += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
-  fewer += "}";
-  for (const std::string& text : {fewer, std::string(R"({"k1":"a","k2":{"k3":[1]},"new":2})"),
-                                  std::string(R"({"k1":1})")}) {
-    EXPECT_TRUE(readsAlike(text, Expect::Value)) << text;
+  for (const std::string& text :
+       {objectOfKeys(1500), objectOfKeys(100), std::string(R"({"k1":"a","k2":{"k3":[1]},"new":2})"),
+        std::string(R"({"k1":1})")}) {
+    EXPECT_TRUE(readsAlike(text, Expect::Value)) << text.substr(0, 80);
   }
 }
 
