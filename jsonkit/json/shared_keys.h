@@ -30,7 +30,6 @@ class SharedKeys {
 
   SharedKeys() { clear(); }
 
-  const Key& operator[](Id id) const noexcept { return entries_[id].key; }
   Key& operator[](Id id) noexcept { return entries_[id].key; }
 
   // The key whose token (quotation marks included) is token; raises std::bad_alloc only.
