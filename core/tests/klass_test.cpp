@@ -236,6 +236,68 @@ TEST(Klass, ClassMethodsAndDerivation) {
   EXPECT_FALSE(ISMETHOD(Value(1), "twice"));
 }
 
+namespace {
+
+// Two superclasses that both answer "who" and keep a member "tag", and subclasses that declare
+// their own "who" and "tag" before or after naming them.
+Value whoClass(const char* name) {
+  return defineClass(name, [name](ClassBuilder& c) {
+    c.var("tag");
+    c.var(std::string(name) + "Only");
+    c.method("who", [name](ObjectView, Args&) { return Value(name); });
+    c.method("init", [name](ObjectView self, Args&) {
+      self.set("tag", name);
+      self.set(std::string(name) + "Only", name);
+      return Value(self);
+    });
+  });
+}
+
+}  // namespace
+
+TEST(Klass, OwnMembersWinInEitherDeclarationOrder) {
+  struct Case {
+    const char* name;
+    bool ownFirst;
+  };
+  for (const Case& c : {Case{"KlassOwnAfterSuper", false}, Case{"KlassOwnBeforeSuper", true}}) {
+    SCOPED_TRACE(c.name);
+    Value cls = defineClass(c.name, [&](ClassBuilder& b) {
+      auto own = [&] {
+        b.var("tag");
+        b.method("who", [](ObjectView, Args&) { return Value("own"); });
+      };
+      if (c.ownFirst) own();
+      b.superclass(whoClass("KlassWhoFirst"));
+      b.superclass(whoClass("KlassWhoSecond"));
+      if (!c.ownFirst) own();
+      b.method("init", [](ObjectView self, Args&) {
+        self.super("KlassWhoFirst").send("init");
+        self.super("KlassWhoSecond").send("init");
+        self.set("tag", "own tag");
+        return Value(self);
+      });
+    });
+    Value o = cls.send("new");
+    EXPECT_EQ(o.send("who").str(), "own");
+    EXPECT_EQ(o.get("tag").str(), "own tag");
+    // Every superclass's members keep slots of their own beside the subclass's.
+    EXPECT_EQ(o.get("KlassWhoFirstOnly").str(), "KlassWhoFirst");
+    EXPECT_EQ(o.get("KlassWhoSecondOnly").str(), "KlassWhoSecond");
+  }
+  // Without an own member, the first superclass named answers.
+  Value both = defineClass("KlassTwoSupers", [](ClassBuilder& b) {
+    b.superclass(whoClass("KlassWhoFirst"));
+    b.superclass(whoClass("KlassWhoSecond"));
+  });
+  EXPECT_EQ(both.send("new").send("who").str(), "KlassWhoFirst");
+  Value reversed = defineClass("KlassTwoSupersReversed", [](ClassBuilder& b) {
+    b.superclass(whoClass("KlassWhoSecond"));
+    b.superclass(whoClass("KlassWhoFirst"));
+  });
+  EXPECT_EQ(reversed.send("new").send("who").str(), "KlassWhoSecond");
+}
+
 TEST(Klass, FallbackForUndeclaredMembers) {
   Value d = DATAOBJECT().send("new");
   d.set("status", "Init");

@@ -103,21 +103,26 @@ Member& addMember(ClassRep* cls, std::string_view name, Member::Kind kind) {
   m->frameName = cls->name + ":" + std::string(name);
   m->owner = cls;
   Member& ref = *m;
+  // The class's own member replaces whatever a superclass brought under that name, whether the
+  // superclass was named before or after it.
   cls->table[Symbol(name).id()] = m.get();
   cls->members.push_back(std::move(m));
   return ref;
 }
 
-// Copies the superclass's entries into the subclass; slots move behind the slots already laid.
+// Copies the superclass's entries into the subclass. Its slots follow those of the superclasses
+// named before it; the class's own slots come after all of them (see layOwnSlots). A name the
+// class itself declares, or an earlier superclass brought, keeps its entry: the own member wins
+// and, between superclasses, the first named.
 void inherit(ClassRep* cls, const ClassRep* super) {
-  std::uint32_t offset = cls->slotCount;
+  std::uint32_t offset = cls->inheritedSlots;
   for (const auto& m : super->members) {
     auto copy = std::make_unique<Member>(*m);
     if (copy->kind == Member::Kind::Slot) copy->slot += offset;
-    cls->table[Symbol(copy->name).id()] = copy.get();
+    cls->table.try_emplace(Symbol(copy->name).id(), copy.get());
     cls->members.push_back(std::move(copy));
   }
-  cls->slotCount += super->slotCount;
+  cls->inheritedSlots += super->slotCount;
   if (super->nativeType) {
     if (cls->nativeType && cls->nativeType != super->nativeType) {
       raise(GenCode::Argument, "Superclasses with different native states", cls->name);
@@ -130,6 +135,15 @@ void inherit(ClassRep* cls, const ClassRep* super) {
       cls->ancestors.push_back(a);
     }
   }
+}
+
+// Once the definition is complete: the class's own member variables take the places after every
+// inherited one, in the order they were declared.
+void layOwnSlots(ClassRep& cls) {
+  for (const auto& m : cls.members) {
+    if (m->owner == &cls && m->kind == Member::Kind::Slot) m->slot += cls.inheritedSlots;
+  }
+  cls.slotCount = cls.inheritedSlots + cls.ownSlots;
 }
 
 // The fallback for undeclared members: the class's own or inherited getNoIVar/setNoIVar
@@ -164,7 +178,7 @@ ClassBuilder& ClassBuilder::superclass(const Value& classObject) {
 ClassBuilder& ClassBuilder::var(std::string_view name, Vis vis) {
   Member& m = addMember(cls_, name, Member::Kind::Slot);
   m.vis = vis;
-  m.slot = cls_->slotCount++;
+  m.slot = cls_->ownSlots++;  // counted among the own slots; placed by layOwnSlots
   return *this;
 }
 
@@ -196,6 +210,7 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   cls->name = std::string(name);
   ClassBuilder builder(cls.get());
   define(builder);
+  layOwnSlots(*cls);
   cls->freezeLookup();
   resolveFallbacks(*cls);
   cls->classObject = detail::ObjectRep::make(cls.get(), true, 0);

@@ -202,7 +202,9 @@ struct ClassRep {
   // lookup on every send is a multiply, a mask and usually one compare.
   std::vector<std::pair<std::uint32_t, const Member*>> lookup;
   std::uint32_t lookupMask = 0;
-  std::uint32_t slotCount = 0;
+  std::uint32_t slotCount = 0;       // inherited and own
+  std::uint32_t inheritedSlots = 0;  // the superclasses' slots, laid first
+  std::uint32_t ownSlots = 0;
   detail::ObjectRep* classObject = nullptr;  // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
