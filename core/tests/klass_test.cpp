@@ -284,6 +284,10 @@ TEST(Klass, OwnMembersWinInEitherDeclarationOrder) {
     // Every superclass's members keep slots of their own beside the subclass's.
     EXPECT_EQ(o.get("KlassWhoFirstOnly").str(), "KlassWhoFirst");
     EXPECT_EQ(o.get("KlassWhoSecondOnly").str(), "KlassWhoSecond");
+    // A further subclass inherits the names as they resolve in its superclass.
+    Value grandchild = defineClass(std::string(c.name) + "Child",
+                                   [&](ClassBuilder& b) { b.superclass(cls); });
+    EXPECT_EQ(grandchild.send("new").send("who").str(), "own");
   }
   // Without an own member, the first superclass named answers.
   Value both = defineClass("KlassTwoSupers", [](ClassBuilder& b) {

@@ -116,12 +116,15 @@ Member& addMember(ClassRep* cls, std::string_view name, Member::Kind kind) {
 // and, between superclasses, the first named.
 void inherit(ClassRep* cls, const ClassRep* super) {
   std::uint32_t offset = cls->inheritedSlots;
+  std::unordered_map<const Member*, const Member*> copyOf;
   for (const auto& m : super->members) {
     auto copy = std::make_unique<Member>(*m);
     if (copy->kind == Member::Kind::Slot) copy->slot += offset;
-    cls->table.try_emplace(Symbol(copy->name).id(), copy.get());
+    copyOf.emplace(m.get(), copy.get());
     cls->members.push_back(std::move(copy));
   }
+  // The names resolve as they do in the superclass: its entries hide what it inherited itself.
+  for (const auto& [id, m] : super->table) cls->table.try_emplace(id, copyOf.at(m));
   cls->inheritedSlots += super->slotCount;
   if (super->nativeType) {
     if (cls->nativeType && cls->nativeType != super->nativeType) {
