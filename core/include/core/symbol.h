@@ -13,23 +13,32 @@ namespace detail {
 struct SymbolRep;
 }  // namespace detail
 
-// Symbol: a message or member name, interned once and compared without regard to case.
-// Keep one in a static at a hot call site to skip the lookup of the text.
+// Symbol: a message, member, class or function name, interned once and compared without regard
+// to case. Every name of the process lives in one registry, so a symbol also finds the class and
+// the function registered under its name.
+//
+// A name given as a C string (a literal at a send: obj.send("count")) is looked up through a
+// cache keyed by the string's address, so a call site that repeats its literal pays for the
+// interning once; the cache checks the text, so any C string is safe to pass. A name held in a
+// static Symbol skips even that.
 class CORE_API Symbol {
  public:
   // Interns the name; raises std::bad_alloc only. id() and name() read the interned entry, ==
   // compares identity.
   Symbol(std::string_view name);  // NOLINT: names convert implicitly
-  Symbol(const char* name) : Symbol(std::string_view(name)) {}
+  Symbol(const char* name);       // NOLINT
   Symbol(const std::string& name) : Symbol(std::string_view(name)) {}
 
   // The interned number and spelling; == compares identity. None of them raises.
-  std::uint32_t id() const noexcept;
+  std::uint32_t id() const noexcept { return id_; }
   std::string_view name() const noexcept;  // spelling of the first interning
-  bool operator==(const Symbol& o) const noexcept { return rep_ == o.rep_; }
+  bool operator==(const Symbol& o) const noexcept { return id_ == o.id_; }
 
  private:
+  friend struct detail::Access;
+  explicit Symbol(const detail::SymbolRep* rep) noexcept;
   const detail::SymbolRep* rep_;
+  std::uint32_t id_;
 };
 
 // A message name together with the line of the call site, so the caller's activation records

@@ -1,6 +1,7 @@
 // Representations behind the value handles, shared by the core's sources only.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -131,9 +132,15 @@ class ReceiverHold {
   bool adopted_ = false;
 };
 
+// An interned name and what the process registered under it: one registry serves messages,
+// members, classes and functions. A class or function, once registered, stays for the process.
 struct SymbolRep {
+  SymbolRep(std::uint32_t i, std::string n) : id(i), name(std::move(n)) {}
   std::uint32_t id;
-  std::string name;
+  std::string name;                                  // the first spelling
+  // Set once under the class or function lock; read without one.
+  mutable std::atomic<const ClassRep*> cls{nullptr};
+  mutable std::atomic<const NativeFn*> function{nullptr};
 };
 
 // Handles made from representations. adopt* take over the caller's reference.
@@ -159,6 +166,11 @@ struct Access {
   static ArrayRep* rep(const Array& a) noexcept { return a.rep_; }
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
   static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }
+  static const SymbolRep* rep(const Symbol& s) noexcept { return s.rep_; }
+  static Symbol symbol(const SymbolRep* rep) noexcept {
+    Symbol s(rep);
+    return s;
+  }
 };
 
 // Whether c still has references. A view of something already freed would read freed memory:
@@ -188,6 +200,8 @@ struct Member {
   unsigned flags = Plain;
   std::uint32_t slot = 0;
   MethodFn fn;
+  // fn's target when it is a plain function, called without std::function's indirection.
+  Value (*plainFn)(ObjectView, Args&) = nullptr;
   std::optional<Block> block;
   bool assignable = true;  // block properties
 };
@@ -230,5 +244,9 @@ struct ClassRep {
 // Shared helpers of the class machinery.
 Object objectRef(detail::ObjectRep* rep);  // a new reference to rep
 std::string lowerAscii(std::string_view s);
+bool sameName(std::string_view a, std::string_view b) noexcept;  // equal without regard to case
+// The registry's entry of a name, null when the name was never interned; looking does not intern
+// (a caller asking for unknown names would otherwise grow the registry). Raises nothing.
+const detail::SymbolRep* interned(std::string_view name);
 
 }  // namespace core

@@ -1,4 +1,6 @@
-// Interned names, matched without regard to case.
+// The registry of names: every message, member, class and function name of the process, interned
+// once and matched without regard to case.
+#include <atomic>
 #include <memory>
 #include <shared_mutex>
 #include <unordered_map>
@@ -7,19 +9,39 @@
 
 namespace core {
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
+namespace {
+
+// ASCII letters fold to lower case; every other byte stands for itself.
+constexpr unsigned char fold(unsigned char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-namespace {
+struct FoldedHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : s) h = (h ^ fold(static_cast<unsigned char>(c))) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
 
 struct SymbolTable {
   std::shared_mutex mutex;
-  std::unordered_map<std::string, detail::SymbolRep*> byLower;
+  // Keyed by the first spelling, hashed and compared folded: a look-up allocates nothing.
+  std::unordered_map<std::string, detail::SymbolRep*, FoldedHash, FoldedEqual> byName;
   std::uint32_t nextId = 1;
 };
 
@@ -29,29 +51,89 @@ SymbolTable& table() {
 }
 
 const detail::SymbolRep* intern(std::string_view name) {
-  std::string key = lowerAscii(name);
   SymbolTable& t = table();
   {
     std::shared_lock lock(t.mutex);
-    auto it = t.byLower.find(key);
-    if (it != t.byLower.end()) return it->second;
+    auto it = t.byName.find(name);
+    if (it != t.byName.end()) return it->second;
   }
   std::unique_lock lock(t.mutex);
-  auto it = t.byLower.find(key);
-  if (it != t.byLower.end()) return it->second;
+  auto it = t.byName.find(name);
+  if (it != t.byName.end()) return it->second;
   // Made before it is entered, so a failed allocation leaves no empty entry behind.
-  auto rep = std::make_unique<detail::SymbolRep>(detail::SymbolRep{t.nextId, std::string(name)});
-  t.byLower.emplace(std::move(key), rep.get());
+  auto rep = std::make_unique<detail::SymbolRep>(t.nextId, std::string(name));
+  t.byName.emplace(std::string(name), rep.get());
   ++t.nextId;
   return rep.release();
 }
 
+const detail::SymbolRep* findInterned(std::string_view name) {
+  SymbolTable& t = table();
+  std::shared_lock lock(t.mutex);
+  auto it = t.byName.find(name);
+  return it == t.byName.end() ? nullptr : it->second;
+}
+
+// The names recently given as C strings, by the string's address: a send by a literal name finds
+// its symbol here without the registry's lock. An entry is a guess, checked against the text
+// every time, so a buffer whose address is reused for another name is never mistaken; two
+// threads filling one entry at once leave a mismatched pair at worst, which the check rejects.
+struct LiteralEntry {
+  std::atomic<const char*> text{nullptr};
+  std::atomic<const detail::SymbolRep*> rep{nullptr};
+};
+constexpr unsigned kLiteralBits = 9;
+LiteralEntry literals[1u << kLiteralBits];
+
+LiteralEntry& literalEntry(const char* text) noexcept {
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text));
+  return literals[(h * 0x9E3779B97F4A7C15ull) >> (64 - kLiteralBits)];
+}
+
+// Whether the C string is the symbol's name, folded.
+bool spells(const char* text, const detail::SymbolRep& rep) noexcept {
+  const std::string& name = rep.name;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (fold(static_cast<unsigned char>(text[i])) != fold(static_cast<unsigned char>(name[i])) ||
+        text[i] == '\0') {
+      return false;
+    }
+  }
+  return text[name.size()] == '\0';
+}
+
 }  // namespace
 
-Symbol::Symbol(std::string_view name) : rep_(intern(name)) {}
-std::uint32_t Symbol::id() const noexcept {
-  return rep_->id;
+std::string lowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = static_cast<char>(fold(static_cast<unsigned char>(ch)));
+  return out;
 }
+
+const detail::SymbolRep* interned(std::string_view name) {
+  return findInterned(name);
+}
+
+bool sameName(std::string_view a, std::string_view b) noexcept {
+  return FoldedEqual()(a, b);
+}
+
+Symbol::Symbol(std::string_view name) : rep_(intern(name)), id_(rep_->id) {}
+
+Symbol::Symbol(const char* name) {
+  LiteralEntry& e = literalEntry(name);
+  const detail::SymbolRep* rep = e.rep.load(std::memory_order_acquire);
+  if (!rep || e.text.load(std::memory_order_relaxed) != name || !spells(name, *rep)) {
+    rep = intern(name);
+    e.text.store(name, std::memory_order_relaxed);
+    e.rep.store(rep, std::memory_order_release);
+  }
+  rep_ = rep;
+  id_ = rep->id;
+}
+
+Symbol::Symbol(const detail::SymbolRep* rep) noexcept : rep_(rep), id_(rep->id) {}
+
 std::string_view Symbol::name() const noexcept {
   return rep_->name;
 }

@@ -1,8 +1,8 @@
 // Kind tests, emptiness, length, and the table of functions callable by name.
 #include "core/functions.h"
 
-#include <shared_mutex>
-#include <unordered_map>
+#include <mutex>
+#include <vector>
 
 #include "core/error.h"
 #include "model/representations.h"
@@ -44,33 +44,34 @@ Value LEN(const Value& x) {
 
 namespace {
 
-struct FunctionTable {
-  std::shared_mutex mutex;
-  std::unordered_map<std::string, std::unique_ptr<NativeFn>> byName;  // lower-cased
-  // Functions replaced by a later registration stay alive: callers may still hold them.
-  std::vector<std::unique_ptr<NativeFn>> replaced;
+// Registered functions hang off their names' registry entries. A function replaced by a later
+// registration stays alive: callers may still hold it.
+struct FunctionStore {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<NativeFn>> all;
 };
 
-FunctionTable& functions() {
-  static auto* t = new FunctionTable;
-  return *t;
+FunctionStore& store() {
+  static auto* s = new FunctionStore;
+  return *s;
 }
 
 }  // namespace
 
 void registerFunction(std::string_view name, NativeFn fn) {
-  FunctionTable& t = functions();
-  std::unique_lock lock(t.mutex);
-  auto& slot = t.byName[lowerAscii(name)];
-  if (slot) t.replaced.push_back(std::move(slot));
-  slot = std::make_unique<NativeFn>(std::move(fn));
+  Symbol sym(name);
+  FunctionStore& s = store();
+  std::lock_guard lock(s.mutex);
+  s.all.reserve(s.all.size() + 1);  // so that the push below cannot fail after the make
+  auto kept = std::make_unique<NativeFn>(std::move(fn));
+  const NativeFn* f = kept.get();
+  s.all.push_back(std::move(kept));
+  detail::Access::rep(sym)->function.store(f, std::memory_order_release);
 }
 
 const NativeFn* findFunction(std::string_view name) {
-  FunctionTable& t = functions();
-  std::shared_lock lock(t.mutex);
-  auto it = t.byName.find(lowerAscii(name));
-  return it == t.byName.end() ? nullptr : it->second.get();
+  const detail::SymbolRep* rep = interned(name);
+  return rep ? rep->function.load(std::memory_order_acquire) : nullptr;
 }
 
 }  // namespace core
