@@ -1,4 +1,5 @@
-// ArrayList against Lua 5.4 tables: the cost of a method call (count) and of appending (add).
+// ArrayList against Lua 5.4 tables: the cost of a method call (count), by a Symbol and by a
+// literal name, and of appending (add).
 // Both sides make kBatch calls per iteration, so the times per iteration compare directly.
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,16 @@ void ArrayListCount(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// The same send written as the README writes it: the name as a literal at the call site.
+void ArrayListCountByLiteral(benchmark::State& state) {
+  core::Value list = toolbelt::ARRAYLIST().send("new");
+  for (int i = 1; i <= 10; ++i) list.send("add", i);
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(list.send("count"));
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 void LuaAdd(benchmark::State& state) {
   LuaPeer lua(kLuaList);
   for (auto _ : state) lua.call("add_batch", kBatch);
@@ -67,6 +78,7 @@ void ArrayListAdd(benchmark::State& state) {
 
 BENCHMARK(LuaCount);
 BENCHMARK(ArrayListCount);
+BENCHMARK(ArrayListCountByLiteral);
 BENCHMARK(LuaAdd);
 BENCHMARK(ArrayListAdd);
 BENCHMARK_MAIN();

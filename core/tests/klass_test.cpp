@@ -7,6 +7,7 @@
 
 #include "core/core.h"
 #include "core_internal/native_state.h"
+#include "core_internal/slot_handle.h"
 
 using namespace core;
 
@@ -300,6 +301,81 @@ TEST(Klass, OwnMembersWinInEitherDeclarationOrder) {
     b.superclass(whoClass("KlassWhoFirst"));
   });
   EXPECT_EQ(reversed.send("new").send("who").str(), "KlassWhoSecond");
+}
+
+// A superclass's methods reach the names it declares even where a subclass declared them again,
+// protected or read-only: the override answers. A name only the subclass has stays out of reach.
+TEST(Klass, SuperclassCodeReachesItsProtectedNamesOverridden) {
+  Value base = defineClass("KlassGuarded", [](ClassBuilder& b) {
+    b.var("cState", Vis::Protected);
+    b.var("cShown", Vis::ReadOnly);
+    b.method("label", [](ObjectView, Args&) { return Value("base"); }, Plain, Vis::Protected);
+    b.method("fill", [](ObjectView self, Args&) {
+      self.set("cState", "filled");
+      self.set("cShown", "shown");
+      return Value(self.get("cState").str() + "/" + self.send("label").str());
+    });
+    b.method("peek", [](ObjectView self, Args&) { return self.get("cOnlySub"); });
+  });
+  Value sub = defineClass("KlassGuardedSub", [&](ClassBuilder& b) {
+    b.superclass(base);
+    b.var("cState", Vis::Protected);
+    b.var("cShown", Vis::ReadOnly);
+    b.var("cOnlySub", Vis::Protected);
+    b.method("label", [](ObjectView, Args&) { return Value("sub"); }, Plain, Vis::Protected);
+  });
+  Value o = sub.send("new");
+  EXPECT_EQ(o.send("fill").str(), "filled/sub");
+  EXPECT_EQ(o.get("cShown").str(), "shown");
+  EXPECT_THROW(o.send("peek"), ErrorException);
+  EXPECT_THROW(o.get("cState"), ErrorException);  // still protected from outside
+}
+
+// A handle declared with the class serves the member from its slot, in the class and in
+// subclasses that keep the name a member variable; where a subclass serves the name as a property,
+// reads and assignments through the handle reach the property.
+TEST(Klass, SlotHandleFollowsTheNameInSubclasses) {
+  static SlotHandle items;
+  Value base = defineClass("KlassHandled", [](ClassBuilder& b) {
+    items = SlotHandle::declare(b, "aItems", Vis::Protected);
+    b.method("put", [](ObjectView self, Args& a) {
+      items.assign(self, a[1]);
+      return Value(self);
+    });
+    b.method("take", [](ObjectView self, Args&) {
+      Value keep;
+      return items.read(self, keep);
+    });
+  });
+  auto logged = std::make_shared<std::vector<std::string>>();
+  Value asProperty = defineClass("KlassHandledProperty", [&](ClassBuilder& b) {
+    b.superclass(base);
+    b.property("aItems", [logged](ObjectView, Args& a) {
+      if (a.count() == 0) {
+        logged->push_back("read");
+        return Value("via property");
+      }
+      logged->push_back("assign " + std::string(a[1].str()));
+      return a[1];
+    }, true, Vis::Protected);
+  });
+  Value redeclared = defineClass("KlassHandledRedeclared", [&](ClassBuilder& b) {
+    b.var("aOther");
+    b.superclass(base);
+    b.var("aItems", Vis::Protected);
+  });
+  struct Case {
+    Value cls;
+    const char* taken;
+  };
+  for (const Case& c : {Case{base, "kept"}, Case{redeclared, "kept"},
+                        Case{asProperty, "via property"}}) {
+    SCOPED_TRACE(std::string(c.cls.send("className").str()));
+    Value o = c.cls.send("new");
+    o.send("put", "kept");
+    EXPECT_EQ(o.send("take").str(), c.taken);
+  }
+  EXPECT_EQ(*logged, (std::vector<std::string>{"assign kept", "read"}));
 }
 
 TEST(Klass, FallbackForUndeclaredMembers) {

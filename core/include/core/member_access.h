@@ -10,6 +10,7 @@
 namespace core {
 
 class ClassBuilder;
+class SlotHandle;
 
 // Reaches members of instances of one class (and of its subclasses) as its methods do.
 class CORE_API MemberAccess {
@@ -26,6 +27,7 @@ class CORE_API MemberAccess {
 
  private:
   friend class ClassBuilder;
+  friend class SlotHandle;
   explicit MemberAccess(const ClassRep* cls) noexcept : cls_(cls) {}
   const ClassRep* cls_;
 };

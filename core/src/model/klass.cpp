@@ -17,14 +17,11 @@ namespace core {
 
 namespace {
 
-struct Registry {
-  std::recursive_mutex lock;  // re-entrant: a class function may call its superclass's
-  std::unordered_map<std::string, ClassRep*> byName;  // lower-cased name
-};
-
-Registry& registry() {
-  static auto* r = new Registry;  // classes live until the process ends
-  return *r;
+// Classes are registered on their names' entries in the registry of names; this lock
+// serialises their definition. Re-entrant: a class function may call its superclass's.
+std::recursive_mutex& classLock() {
+  static auto* m = new std::recursive_mutex;  // classes live until the process ends
+  return *m;
 }
 
 const Symbol& symNew() {
@@ -61,10 +58,9 @@ const Symbol& symSetNoIVar() {
 }
 
 const ClassRep* findAncestor(const ClassRep* cls, std::string_view name) {
-  std::string key = lowerAscii(name);
-  if (lowerAscii(cls->name) == key) return cls;
+  if (sameName(cls->name, name)) return cls;
   for (const ClassRep* a : cls->ancestors) {
-    if (lowerAscii(a->name) == key) return a;
+    if (sameName(a->name, name)) return a;
   }
   return nullptr;
 }
@@ -187,6 +183,7 @@ ClassBuilder& ClassBuilder::var(std::string_view name, Vis vis) {
 
 ClassBuilder& ClassBuilder::method(std::string_view name, MethodFn fn, unsigned flags, Vis vis) {
   Member& m = addMember(cls_, name, Member::Kind::Method);
+  if (auto* plain = fn.target<Value (*)(ObjectView, Args&)>()) m.plainFn = *plain;
   m.fn = std::move(fn);
   m.flags = flags;
   m.vis = vis;
@@ -202,11 +199,17 @@ ClassBuilder& ClassBuilder::property(std::string_view name, Block block, bool as
 }
 
 Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)>& define) {
-  Registry& r = registry();
-  std::lock_guard lock(r.lock);
-  std::string key = lowerAscii(name);
-  auto it = r.byName.find(key);
-  if (it != r.byName.end()) return Value(objectRef(it->second->classObject));
+  Symbol sym(name);
+  const detail::SymbolRep* entry = detail::Access::rep(sym);
+  // Registered classes are found without the lock: the entry is set once, after the class is
+  // complete.
+  if (const ClassRep* c = entry->cls.load(std::memory_order_acquire)) {
+    return Value(objectRef(c->classObject));
+  }
+  std::lock_guard lock(classLock());
+  if (const ClassRep* c = entry->cls.load(std::memory_order_relaxed)) {
+    return Value(objectRef(c->classObject));
+  }
 
   // Owned here until it is registered, so a definer that raises leaves nothing behind.
   auto cls = std::make_unique<ClassRep>();
@@ -217,14 +220,9 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   cls->freezeLookup();
   resolveFallbacks(*cls);
   cls->classObject = detail::ObjectRep::make(cls.get(), true, 0);
-  try {
-    r.byName.emplace(std::move(key), cls.get());
-  } catch (...) {
-    detail::ObjectRep::free(cls->classObject);  // the class never came to be
-    throw;
-  }
 
   const ClassRep* registered = cls.release();  // the registry keeps it from here on
+  entry->cls.store(registered, std::memory_order_release);
 
   Value classObject(objectRef(registered->classObject));
   if (registered->find(symInitClass())) classObject.send(symInitClass());
@@ -232,10 +230,9 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
 }
 
 Value CLASSOBJECT(std::string_view name) {
-  Registry& r = registry();
-  std::lock_guard lock(r.lock);
-  auto it = r.byName.find(lowerAscii(name));
-  return it == r.byName.end() ? Value() : Value(objectRef(it->second->classObject));
+  const detail::SymbolRep* entry = interned(name);
+  const ClassRep* c = entry ? entry->cls.load(std::memory_order_acquire) : nullptr;
+  return c ? Value(objectRef(c->classObject)) : Value();
 }
 
 // ------------------------------------------------------------------------------ objects
@@ -280,21 +277,35 @@ SuperPart ObjectView::super(std::string_view className) const {
 
 namespace {
 
+// Whether code of class caller may reach a protected (or read-only) member m, found under sym.
+// Beside the owner's subclasses, a superclass that declares the name itself reaches the
+// override a subclass made of it: its code uses its own name, which the subclass now answers.
+bool related(const ClassRep* caller, const Member& m, const Symbol& sym) {
+  if (!caller) return false;
+  if (caller->derivesFrom(m.owner)) return true;
+  return m.owner->derivesFrom(caller) && caller->find(sym) != nullptr;
+}
+
+// Whether the member m, found under sym, may be read (or assigned) from where the send is made.
 // as names the class whose methods ask (MemberAccess); null: the running activation's class.
-bool visible(const Member& m, bool assign, const ClassRep* const* as = nullptr) {
-  if (m.vis == Vis::Exported) return true;
+bool visibleFrom(const Member& m, const Symbol& sym, bool assign, const ClassRep* const* as) {
   const ClassRep* caller = as ? *as : currentClass();
   switch (m.vis) {
     case Vis::ReadOnly:
-      return !assign || (caller && caller->derivesFrom(m.owner));
+      return !assign || related(caller, m, sym);
     case Vis::Protected:
-      return caller && caller->derivesFrom(m.owner);
+      return related(caller, m, sym);
     case Vis::Hidden:
       return caller == m.owner;
     case Vis::Exported:
       return true;
   }
   return false;
+}
+
+inline bool visible(const Member& m, const Symbol& sym, bool assign,
+                    const ClassRep* const* as = nullptr) {
+  return m.vis == Vis::Exported || visibleFrom(m, sym, assign, as);
 }
 
 [[noreturn]] void notVisible(ObjectView self, const Member& m, bool assign) {
@@ -309,13 +320,17 @@ Value newInstance(const ClassRep* cls, Args& args) {
   return Value(obj);
 }
 
+Value call(ObjectView self, const Member& m, Args& args) {
+  return m.plainFn ? m.plainFn(self, args) : m.fn(self, args);
+}
+
 Value run(ObjectView self, const Member& m, Args& args) {
   Activation act(m.frameName, m.owner);
   if (m.flags & Sync) {
     std::lock_guard lock(self.syncLock());
-    return m.fn(self, args);
+    return call(self, m, args);
   }
-  return m.fn(self, args);
+  return call(self, m, args);
 }
 
 // Calls a method entry with the receiver the entry expects: the instance, or for class
@@ -400,19 +415,22 @@ Value dispatchIn(ObjectView obj, const ClassRep* start, Msg m, Args& args) {
   ReceiverHold hold(detail::Access::rep(obj));
   setLine(m.line);
   const Member* member = start->find(m.sym);
-  if (member && obj.isClassObject() && member->kind != Member::Kind::Method) member = nullptr;
-  if (member && obj.isClassObject() && !(member->flags & ClassMethod)) member = nullptr;
-  if (!member) {
+  // A class object answers its class methods only.
+  if (member && obj.isClassObject() &&
+      (member->kind != Member::Kind::Method || !(member->flags & ClassMethod))) {
+    member = nullptr;
+  }
+  if (!member) [[unlikely]] {
     Value result;
     if (builtin(obj, m.sym, args, result)) return result;
     raise(GenCode::NoMethod, "Message not understood",
           std::string(obj.className()) + ":" + std::string(m.sym.name()), {Value(obj)});
   }
-  if (!visible(*member, false)) notVisible(obj, *member, false);
+  if (!visible(*member, m.sym, false)) notVisible(obj, *member, false);
   if (member->kind != Member::Kind::Method) {
     // A member sent as a message: no argument reads it, an argument assigns it.
     if (args.count() == 0) return readMember(obj, *member);
-    if (!visible(*member, true)) notVisible(obj, *member, true);
+    if (!visible(*member, m.sym, true)) notVisible(obj, *member, true);
     return assignMember(obj, *member, args[1]);
   }
   return invoke(obj, *member, args);
@@ -453,7 +471,7 @@ Value getMember(ObjectView self, Msg m, const ClassRep* const* as) {
     raise(GenCode::NoVar, "Member not found",
           std::string(self.className()) + ":" + std::string(m.sym.name()), {Value(self)});
   }
-  if (!visible(*member, false, as)) notVisible(self, *member, false);
+  if (!visible(*member, m.sym, false, as)) notVisible(self, *member, false);
   return readMember(self, *member);
 }
 
@@ -474,7 +492,7 @@ Value setMember(ObjectView self, Msg m, Value v, const ClassRep* const* as) {
     raise(GenCode::NoVar, "Member not found",
           std::string(self.className()) + ":" + std::string(m.sym.name()), {Value(self), v});
   }
-  if (!visible(*member, true, as)) notVisible(self, *member, true);
+  if (!visible(*member, m.sym, true, as)) notVisible(self, *member, true);
   return assignMember(self, *member, std::move(v));
 }
 
@@ -485,7 +503,7 @@ Value& memberVariable(ObjectView self, Symbol sym, const ClassRep* const* as) {
     raise(GenCode::NoVar, "Instance variable not found",
           std::string(self.className()) + ":" + std::string(sym.name()), {Value(self)});
   }
-  if (member->vis != Vis::Exported && !visible(*member, true, as)) notVisible(self, *member, true);
+  if (!visible(*member, sym, true, as)) notVisible(self, *member, true);
   return rep->slots()[member->slot];
 }
 
@@ -518,7 +536,9 @@ Value MemberAccess::set(ObjectView obj, Msg member, Value v) const {
 bool ISMETHOD(const Value& obj, std::string_view name) {
   if (!obj.isObject()) return false;
   Object o = obj.object();
-  Symbol sym(name);
+  const detail::SymbolRep* entry = interned(name);
+  if (!entry) return false;  // a name never interned is no member of any class
+  Symbol sym = detail::Access::symbol(entry);
   const Member* m = o.classRep().find(sym);
   if (m) return m->kind == Member::Kind::Method;
   return sym == symNew() || sym == symInit() || sym == symInitClass() || sym == symClassName() ||

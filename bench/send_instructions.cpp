@@ -1,0 +1,92 @@
+// Fixed batches of sends for counting instructions under callgrind (scripts/callgrind_sends.sh),
+// beside the same batches in Lua: counts that, unlike times, do not move with the host's CPU.
+// Each batch runs in a function of its own name, which the script gives to --toggle-collect.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/core.h"
+#include "lua_peer.h"
+#include "toolbelt/arraylist.h"
+#include "toolbelt/arrayqueue.h"
+#include "toolbelt/stringbuilder.h"
+
+namespace {
+
+constexpr int kBatch = 100000;
+
+const char* kLuaList = R"(
+local List = {}
+List.__index = List
+function List.new() return setmetatable({items = {}}, List) end
+function List:count() return #self.items end
+function List:add(x) local items = self.items; items[#items + 1] = x; return x end
+
+local filled = List.new()
+for i = 1, 10 do filled:add(i) end
+
+function count_batch(n)
+  local obj = filled
+  for i = 1, n do obj:count() end
+end
+
+function add_batch(n)
+  local obj = List.new()
+  for i = 1, n do obj:add(i) end
+end
+)";
+
+__attribute__((noinline)) void lua_count(LuaPeer& lua) {
+  lua.call("count_batch", kBatch);
+}
+
+__attribute__((noinline)) void lua_add(LuaPeer& lua) {
+  lua.call("add_batch", kBatch);
+}
+
+__attribute__((noinline)) void list_count_symbol(const core::Value& list) {
+  static const core::Symbol count("count");
+  for (int i = 0; i < kBatch; ++i) list.send(count);
+}
+
+__attribute__((noinline)) void list_count_literal(const core::Value& list) {
+  for (int i = 0; i < kBatch; ++i) list.send("count");
+}
+
+__attribute__((noinline)) void list_add(const core::Value& cls) {
+  static const core::Symbol add("add");
+  core::Value list = cls.send("new");
+  for (int i = 1; i <= kBatch; ++i) list.send(add, i);
+}
+
+__attribute__((noinline)) void queue_fill_drain(const core::Value& queue) {
+  for (int i = 0; i < kBatch; ++i) queue.send("put", i);
+  for (int i = 0; i < kBatch; ++i) queue.send("get");
+}
+
+__attribute__((noinline)) void builder_append(const core::Value& cls) {
+  const core::Value piece("Zeile ");
+  core::Value sb = core::newObject(cls);
+  for (int i = 0; i < kBatch; ++i) sb.send("append", piece);
+  sb.send("toString");
+}
+
+}  // namespace
+
+int main() {
+  LuaPeer lua(kLuaList);
+  core::Value list = toolbelt::ARRAYLIST().send("new");
+  for (int i = 1; i <= 10; ++i) list.send("add", i);
+  core::Value queue = core::newObject(toolbelt::ARRAYQUEUE());
+  // First-call costs (interning a name, filling a cache) spread over a batch are below 0.1
+  // instructions per send.
+  lua_count(lua);
+  lua_add(lua);
+  list_count_symbol(list);
+  list_count_literal(list);
+  list_add(toolbelt::ARRAYLIST());
+  queue_fill_drain(queue);
+  builder_append(toolbelt::STRINGBUILDER());
+  std::printf("batch %d\n", kBatch);
+  return EXIT_SUCCESS;
+}
