@@ -162,11 +162,11 @@ Array readLevels(const Value& cText, std::int64_t& nPos, bool nested, const Obje
     static const core::Symbol array("array");
     const Value state = core::newObject(core::DATAOBJECT());
     state.set(array, Value(levels.back()));
-    Value at(pos + 1);
-    const Value sub = viaClass->send(stringToArrayLevel, cText, core::ref(at), state);
+    Value next(pos + 1);  // past the "{"; the level leaves it on its "}"
+    const Value sub = viaClass->send(stringToArrayLevel, cText, core::ref(next), state);
     if (!sub.isArray()) wrongKind("_stringToArray", sub);
     placeLevel(sub.array());
-    pos = at.toInt();
+    pos = next.toInt();
   };
   const auto len = static_cast<std::int64_t>(text.size());
   auto at = [&](std::int64_t pos) { return text[static_cast<std::size_t>(pos - 1)]; };
