@@ -14,24 +14,26 @@ using core::ObjectView;
 using core::Value;
 using directoryscan::data;
 
-Value& cursor(ObjectView self) {
+// The cursor and the owner are read and assigned as members of the object, so that a subclass
+// may make them properties of its own; the list itself is worked on in place.
+const core::Symbol& recno() {
   static const core::Symbol name("recno");
-  return self.ivar(name);
+  return name;
 }
 
-Value& owner(ObjectView self) {
+const core::Symbol& oParent() {
   static const core::Symbol name("oParent");
-  return self.ivar(name);
+  return name;
 }
 
 Value elementAtCursor(ObjectView self) {
-  return data(self).array().at(cursor(self).toInt());
+  return data(self).array().at(self.get(recno()).toInt());
 }
 
 Value init(ObjectView self, Args& a) {
-  owner(self) = a.get(1);
+  self.set(oParent(), a.get(1));
   data(self) = core::Array();
-  cursor(self) = 0;
+  self.set(recno(), 0);
   return self;
 }
 
@@ -41,7 +43,7 @@ Value destroy(ObjectView self, Args&) {
 }
 
 Value parent(ObjectView self, Args&) {
-  return owner(self);
+  return self.get(oParent());
 }
 
 Value count(ObjectView self, Args&) {
@@ -62,20 +64,18 @@ Value item(ObjectView self, Args& a) {
 
 // Both steps run: from no position (0 or NIL) the first goBack lands on count - 1.
 Value goBack(ObjectView self, Args&) {
-  Value& recno = cursor(self);
-  if (core::EMPTY(recno)) recno = core::LEN(data(self));
-  recno = recno - Value(1);
-  if (recno < Value(1)) recno = 1;
+  if (core::EMPTY(self.get(recno()))) self.set(recno(), core::LEN(data(self)));
+  self.set(recno(), self.get(recno()) - Value(1));
+  if (self.get(recno()) < Value(1)) self.set(recno(), 1);
   return elementAtCursor(self);
 }
 
 // Both steps run: from no position (0 or NIL) the first goForward lands on position 2.
 Value goForward(ObjectView self, Args&) {
-  Value& recno = cursor(self);
-  if (core::EMPTY(recno)) recno = 1;
-  recno = recno + Value(1);
+  if (core::EMPTY(self.get(recno()))) self.set(recno(), 1);
+  self.set(recno(), self.get(recno()) + Value(1));
   const Value last = core::LEN(data(self));
-  if (recno > last) recno = last;
+  if (self.get(recno()) > last) self.set(recno(), last);
   return elementAtCursor(self);
 }
 
@@ -88,7 +88,7 @@ Value lastItem(ObjectView self, Args&) {
 Value add(ObjectView self, Args& a) {
   const Value added = core::AADD(data(self), a.get(1), a.get(2));
   const std::int64_t last = core::LEN(data(self)).toInt();
-  if (!(last - 2 > 0 && data(self).array().at(last - 2) == a.get(1))) cursor(self) = last;
+  if (!(last - 2 > 0 && data(self).array().at(last - 2) == a.get(1))) self.set(recno(), last);
   return added;
 }
 
@@ -96,7 +96,7 @@ Value del(ObjectView self, Args& a) {
   const Value& nPos = a.get(1);
   if (nPos != Value(0) && nPos <= core::LEN(data(self))) {
     const Value removed = core::AREMOVE(data(self), nPos, a.get(2));
-    cursor(self) = core::LEN(data(self));
+    self.set(recno(), core::LEN(data(self)));
     return removed;
   }
   return 0;

@@ -18,14 +18,16 @@ Value& pairs(ObjectView self) {
   return self.ivar(name);
 }
 
-Value& caseSensitive(ObjectView self) {
+// The case mode is read and assigned as a member of the object, so that a subclass may make it
+// a property of its own.
+const core::Symbol& caseSensitive() {
   static const core::Symbol name("caseSensitive");
-  return self.ivar(name);
+  return name;
 }
 
 // The form in which a key is stored and searched for.
 Value keyForm(ObjectView self, const Value& cToken) {
-  return caseSensitive(self).isTrue() ? cToken : core::LOWER(cToken);
+  return self.get(caseSensitive()).isTrue() ? cToken : core::LOWER(cToken);
 }
 
 Value& pairAt(ObjectView self, const Value& nPos) {
@@ -33,7 +35,7 @@ Value& pairAt(ObjectView self, const Value& nPos) {
 }
 
 Value init(ObjectView self, Args& a) {
-  caseSensitive(self) = a.get(1).isNil() ? Value(false) : a.get(1);
+  self.set(caseSensitive(), a.get(1).isNil() ? Value(false) : a.get(1));
   pairs(self) = a.get(2).isNil() ? Value(core::Array()) : a.get(2);
   return self;
 }
@@ -87,7 +89,7 @@ Value clone(ObjectView self, Args&) {
 
 // new sent to the instance makes a list of the receiver's own class, so subclasses clone true.
 Value cloneList(ObjectView self, Args&) {
-  return self.send("new", caseSensitive(self), self.send("clone"));
+  return self.send("new", self.get(caseSensitive()), self.send("clone"));
 }
 
 Value list(ObjectView self, Args& a) {

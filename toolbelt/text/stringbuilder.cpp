@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "core/klass.h"
 #include "core/text.h"
+#include "core_internal/class_shortcuts.h"
 #include "toolbelt/stringbuilder.h"
 #include "toolbelt/strings.h"
 
@@ -29,6 +30,33 @@ struct Slots {
 const Slots& slots() {
   static const Slots s;
   return s;
+}
+
+// The messages the methods send each other, so that a subclass's override takes part.
+struct Messages {
+  core::Symbol convertValue{"_convertValue"};
+  core::Symbol append{"append"};
+  core::Symbol appendFormat{"appendFormat"};
+  core::Symbol appendLine{"appendLine"};
+};
+
+const Messages& messages() {
+  static const Messages m;
+  return m;
+}
+
+using Method = core::Value (*)(core::ObjectView, core::Args&);
+
+// Sends m to the builder itself. When the builder would run this class's own method for it, the
+// method is called in place: the send would reach the same code, and appends stay cheap.
+template <class... A>
+core::Value toSelf(core::ObjectView self, const core::Symbol& m, Method own, A&&... args) {
+  static const core::ClassRep& stringBuilder = STRINGBUILDER().object().classRep();
+  if (core::methodOwner(self, m) == &stringBuilder) {
+    return core::callWithArgs([&](core::Args& a) { return own(self, a); },
+                              std::forward<A>(args)...);
+  }
+  return self.send(m, std::forward<A>(args)...);
 }
 
 core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
@@ -89,8 +117,6 @@ std::int64_t length(core::ObjectView self) {
   return static_cast<std::int64_t>(self.ivar(slots().text).str().size()) + piecesLength(self);
 }
 
-using Method = core::Value (*)(core::ObjectView, core::Args&);
-
 core::Value init(core::ObjectView self, core::Args& a) {
   self.ivar(slots().text) = a.get(1).isNil() ? core::Value("") : a.get(1);
   self.ivar(slots().capacity) = a.get(2).isNil() ? core::Value(0) : a.get(2);
@@ -104,19 +130,19 @@ core::Value convertMethod(core::ObjectView, core::Args& a) {
 }
 
 core::Value append(core::ObjectView self, core::Args& a) {
-  addPiece(self, convertValue(a.get(1), false));
+  addPiece(self, toSelf(self, messages().convertValue, convertMethod, a.get(1)));
   return self;
 }
 
 core::Value appendLine(core::ObjectView self, core::Args& a) {
-  if (!a.get(1).isNil()) addPiece(self, convertValue(a.get(1), false));
+  if (!a.get(1).isNil()) toSelf(self, messages().append, append, a.get(1));
   addPiece(self, core::Value(kLineBreak));
   return self;
 }
 
 // The break stands only between two non-empty pieces: no leading, trailing or double breaks.
 core::Value appendLineValue(core::ObjectView self, core::Args& a) {
-  const core::Value piece = convertValue(a.get(1), true);
+  const core::Value piece = toSelf(self, messages().convertValue, convertMethod, a.get(1), true);
   if (piece.str().empty()) return self;
   if (length(self) > 0) addPiece(self, core::Value(kLineBreak));
   addPiece(self, piece);
@@ -129,8 +155,8 @@ core::Value appendFormat(core::ObjectView self, core::Args& a) {
 }
 
 core::Value appendFormatLine(core::ObjectView self, core::Args& a) {
-  appendFormat(self, a);
-  addPiece(self, core::Value(kLineBreak));
+  toSelf(self, messages().appendFormat, appendFormat, a.get(1), a.get(2));
+  toSelf(self, messages().appendLine, appendLine);
   return self;
 }
 
@@ -150,7 +176,7 @@ std::optional<std::size_t> insertionPoint(const core::Value& nPos, std::int64_t 
 }
 
 core::Value insert(core::ObjectView self, core::Args& a) {
-  const core::Value piece = convertValue(a.get(1), false);
+  const core::Value piece = toSelf(self, messages().convertValue, convertMethod, a.get(1));
   const std::optional<std::size_t> at = insertionPoint(a.get(2), length(self));
   if (!at) {
     addPiece(self, piece);

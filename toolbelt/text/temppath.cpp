@@ -25,11 +25,15 @@ std::string pathName(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+// The class methods reach each other by sending to the class they were sent to, so that a
+// subclass's override of any of them takes part.
+
 // Beside the program, or below the current directory on a developer's machine ("ZVDEV").
-std::string appTemp(bool trailing) {
-  std::string path = core::GETENV("ZVDEV").str().empty()
-                         ? pathName(core::APPNAME(true).str()) + kAppTempFolder
-                         : joinPath(std::string(CURPATHTEMP().str()), kAppTempFolder);
+std::string appTemp(core::ObjectView cls, bool trailing) {
+  std::string path =
+      core::GETENV("ZVDEV").str().empty()
+          ? std::string(cls.send("PathName", core::APPNAME(true)).str()) + kAppTempFolder
+          : joinPath(std::string(CURPATHTEMP().str()), kAppTempFolder);
   if (trailing) path += '/';
   return path;
 }
@@ -43,9 +47,10 @@ bool acceptsFiles(const std::string& dir) {
   return true;
 }
 
-std::string getRootTemp() {
-  const std::string env = core::userTempDir();
-  std::string root = !env.empty() && acceptsFiles(env) ? env : appTemp(false);
+std::string getRootTemp(core::ObjectView cls) {
+  std::string root(cls.send("appTemp").str());
+  const std::string env(cls.send("envTemp").str());
+  if (!env.empty() && acceptsFiles(env)) root = env;
   root = std::string(core::ALLTRIM(core::Value(root)).str());
   if (root.size() > 1 && root.back() == '/') root.pop_back();  // "/" itself stays the root
   if (!core::FEXISTS(root, "D")) core::CREATEDIR(root);        // a failure shows when callers write
@@ -59,11 +64,11 @@ core::Value userTempPath() {
   return form.send("userTempPath");
 }
 
-core::Value getTempPath() {
-  const std::string root = getRootTemp();  // ensured on every call, also when not returned
+core::Value getTempPath(core::ObjectView cls) {
+  const core::Value root = cls.send("getRootTemp");  // ensured on every call, also when not used
   const core::Value user = userTempPath();
   if (user.isString() && !user.str().empty()) return user;
-  return core::Value(root);
+  return root;
 }
 
 using Method = core::Value (*)(core::ObjectView, core::Args&);
@@ -71,22 +76,23 @@ using Method = core::Value (*)(core::ObjectView, core::Args&);
 core::Value pathNameMethod(core::ObjectView, core::Args& a) {
   return core::Value(pathName(a.get(1).str()));
 }
-core::Value appTempMethod(core::ObjectView, core::Args& a) {
-  return core::Value(appTemp(a.get(1).isTrue()));
+core::Value appTempMethod(core::ObjectView cls, core::Args& a) {
+  return core::Value(appTemp(cls, a.get(1).isTrue()));
 }
-core::Value appTempFileMethod(core::ObjectView, core::Args& a) {
-  std::string name = appTemp(false) + std::string(core::UUIDTOCHAR(core::UUIDCREATE()).str());
+core::Value appTempFileMethod(core::ObjectView cls, core::Args& a) {
+  std::string name = std::string(cls.send("appTemp").str()) +
+                     std::string(core::UUIDTOCHAR(core::UUIDCREATE()).str());
   if (!a.get(1).isNil()) name += "." + std::string(a.get(1).str());
   return core::Value(name);
 }
 core::Value envTempMethod(core::ObjectView, core::Args&) {
   return core::Value(core::userTempDir());
 }
-core::Value getRootTempMethod(core::ObjectView, core::Args&) {
-  return core::Value(getRootTemp());
+core::Value getRootTempMethod(core::ObjectView cls, core::Args&) {
+  return core::Value(getRootTemp(cls));
 }
-core::Value getTempPathMethod(core::ObjectView, core::Args&) {
-  return getTempPath();
+core::Value getTempPathMethod(core::ObjectView cls, core::Args&) {
+  return getTempPath(cls);
 }
 core::Value nothing(core::ObjectView self, core::Args&) {
   return self;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -13,6 +12,7 @@
 #include "core/app.h"
 #include "core/core.h"
 #include "core/tools.h"
+#include "temp_paths_fixture.h"
 #include "toolbelt/temppath.h"
 
 using core::Value;
@@ -36,49 +36,6 @@ Value formClass() {
              [](core::ObjectView self, core::Args&) { return self.get("xUserPath"); });
   });
 }
-
-// Each test runs in a folder of its own as working directory, with the variables that steer
-// the temporary directory and the application's main form restored afterwards.
-class TempPaths : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zvtemp-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = fs::canonical(pattern).string();
-    cwd_ = fs::current_path();
-    fs::current_path(dir);
-    for (const char* name : {"TEMP", "TMPDIR", "ZVDEV"}) {
-      const char* value = std::getenv(name);
-      savedEnv_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    setEnv("ZVDEV", "1");  // the application folder goes below the test's own folder
-    savedForm_ = core::GETAPPLICATION().get("mainForm");
-  }
-
-  void TearDown() override {
-    core::GETAPPLICATION().set("mainForm", savedForm_);
-    for (const auto& [name, value] : savedEnv_) setEnv(name.c_str(), value);
-    fs::current_path(cwd_);
-    fs::remove_all(dir);
-  }
-
-  static void setEnv(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
-  std::string path(const std::string& name) const { return dir + "/" + name; }
-
-  std::string dir;
-
- private:
-  fs::path cwd_;
-  std::map<std::string, std::optional<std::string>> savedEnv_;
-  Value savedForm_;
-};
 
 }  // namespace
 
