@@ -82,10 +82,10 @@ bool PropertyTable::keyAtIs(std::size_t pos, std::string_view key) const {
 // The index exists while there are more than kScanLimit hashes, so smaller tables never look it
 // up. It is probed by the key text (probeHashOfKey); a position is found when its hash and its key
 // are the searched ones. Listed properties may have changed since it was built (see the header).
-std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) const {
+std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
   const std::size_t n = hashCount();
   if (n > kScanLimit && !flat() && !indexCurrent()) {
-    const_cast<PropertyTable*>(this)->rebuildIndex();
+    rebuildIndex();
   }
   if (n <= kScanLimit || !state_.index) {
     if (flat()) {

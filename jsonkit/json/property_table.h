@@ -116,7 +116,7 @@ class PropertyTable {
   std::size_t hashCount() const;
   std::uint32_t hashAt(std::size_t pos) const;
   // The first position whose hash is hash and whose key is the same as key, or npos.
-  std::size_t find(std::uint32_t hash, std::string_view key) const;
+  std::size_t find(std::uint32_t hash, std::string_view key);
   bool keyAtIs(std::size_t pos, std::string_view key) const;
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
