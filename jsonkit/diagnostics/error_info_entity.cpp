@@ -30,10 +30,12 @@ const Member kMembers[] = {
     {"cCallStack", [] { return Value(""); }},
 };
 
+// Members are read and assigned through the object, and the error text is asked of it, so that a
+// subclass's own versions of them are the ones used.
 Value init(ObjectView self, Args& a) {
   for (int i = 0; i < static_cast<int>(std::size(kMembers)); ++i) {
     const Value& given = a.get(i + 1);
-    self.ivar(kMembers[i].name) = given.isNil() ? kMembers[i].byDefault() : given;
+    self.set(kMembers[i].name, given.isNil() ? kMembers[i].byDefault() : given);
   }
   return Value(self);
 }
@@ -66,32 +68,35 @@ std::string errorText(const Value& oErr) {
 }
 
 Value oErrorToString(ObjectView self, Args& a) {
-  return Value(errorText(a[1].isNil() ? self.ivar("oError") : a[1]));
+  return Value(errorText(a.get(1).isNil() ? self.get("oError") : a[1]));
 }
 
 Value toString(ObjectView self, Args&) {
-  const auto has = [&](const char* name) { return !core::EMPTY(self.ivar(name)); };
   std::string out;
-  if (has("cTitle")) appendLine(out, "Fehler: ", self.ivar("cTitle"));
-  if (has("cErrorTyp")) appendLine(out, "Typ: ", self.ivar("cErrorTyp"));
-  if (has("cTimestamp")) appendLine(out, "Zeitstempel: ", self.ivar("cTimestamp"));
-  if (self.ivar("lCrashed").isTrue()) appendLine(out, "Absturz: ", Value("Ja"));
-  if (has("cDescription")) appendLine(out, "Fehlerbeschreibung: ", self.ivar("cDescription"));
-  const std::string error = errorText(self.ivar("oError"));
-  if (!error.empty()) {
+  const auto lineOf = [&](std::string_view label, const char* member) {
+    const Value text = self.get(member);
+    if (!core::EMPTY(text)) appendLine(out, label, text);
+  };
+  lineOf("Fehler: ", "cTitle");
+  lineOf("Typ: ", "cErrorTyp");
+  lineOf("Zeitstempel: ", "cTimestamp");
+  if (self.get("lCrashed").isTrue()) appendLine(out, "Absturz: ", Value("Ja"));
+  lineOf("Fehlerbeschreibung: ", "cDescription");
+  const Value error = self.send("oErrorToString", self.get("oError"));
+  if (!core::EMPTY(error)) {
     out += "Fehlerprotokoll: ";
     out += kLineBreak;
-    appendLine(out, "", Value(error));
+    appendLine(out, "", error);
   }
-  if (has("cCallStack")) appendLine(out, "CallStack: ", self.ivar("cCallStack"));
+  lineOf("CallStack: ", "cCallStack");
   return Value(std::move(out));
 }
 
 // A property over one member: without a value it reads the member, with one it stores it.
 core::MethodFn memberProperty(const char* member) {
   return [member](ObjectView self, Args& a) -> Value {
-    if (a.get(1).isNil()) return self.ivar(member);
-    self.ivar(member) = a[1];
+    if (a.get(1).isNil()) return self.get(member);
+    self.set(member, a[1]);
     return a[1];
   };
 }

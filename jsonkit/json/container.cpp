@@ -11,6 +11,7 @@
 #include "jsonkit/json.h"
 #include "memory_guard.h"
 #include "property_table.h"
+#include "sent_members.h"
 #include "writer.h"
 
 namespace jsonkit {
@@ -26,9 +27,9 @@ using core::Value;
 // fills containers outside their methods, reaches them as the methods do.
 std::optional<core::MemberAccess> classMembers;
 
-Value& collectedSlot(ObjectView self) {
+const core::Symbol& collectedName() {
   static const core::Symbol name("m_unserialize_info");
-  return classMembers->ivar(self, name);
+  return name;
 }
 
 const core::Symbol& setPropName() {
@@ -43,19 +44,28 @@ void pairUp(const core::ArrayItems& list, SetProp&& setProp) {
   for (std::size_t i = 0; i < n; i += 2) setProp(keyText(list[i]), list[i + 1]);
 }
 
+// The methods reach m_json_props and m_json_hash through the object: where the class answers
+// them with JSON_Container's own properties, the property table is those members and is used
+// directly; a subclass that answers them itself is sent to (sent_members.h).
+
 // An empty container: the property table makes its arrays with the first property.
 Value init(ObjectView self, Args&) {
   core::nativeState<ContainerState>(self).clear();
+  if (sent::applies(self)) sent::init(self);
   return Value(self);
 }
 
 Value setProp(ObjectView self, Args& a) {
-  PropertyTable(self).set(a[1], a[2]);
+  if (sent::applies(self)) {
+    sent::set(self, a[1], a[2]);
+  } else {
+    PropertyTable(self).set(a[1], a[2]);
+  }
   return Value();
 }
 
 Value getProp(ObjectView self, Args& a) {
-  return PropertyTable(self).get(a[1]);
+  return sent::applies(self) ? sent::get(self, a[1]) : PropertyTable(self).get(a[1]);
 }
 
 Value setNoIVar(ObjectView self, Args& a) {
@@ -71,6 +81,7 @@ Value toArray(ObjectView self, Args& a) {
   // Under the lock, unlike the other reader steps: copying the list while another thread adds
   // to it would read freed memory.
   std::lock_guard lock(self.syncLock());
+  if (sent::applies(self)) return sent::toArray(self, a[1]);
   PropertyTable table(self);
   a[1] = Value(table.hashText());
   std::vector<Value> copy;
@@ -83,22 +94,26 @@ Value toArray(ObjectView self, Args& a) {
 }
 
 Value unserializeStep(ObjectView self, Args& a) {
-  Value& info = collectedSlot(self);
-  if (info.isNil()) info = core::Array();
+  Value info = self.get(collectedName());
+  if (info.isNil()) {
+    info = core::Array();
+    self.set(collectedName(), info);
+  }
   info.array().add(a[1]);
   return Value(self);
 }
 
 Value onUnserializePop(ObjectView self, Args&) {
-  Value info = collectedSlot(self);
+  const Value info = self.get(collectedName());
   if (info.isNil() || info.array().empty()) return Value();
   pairUp(info.array().items(),
          [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
-  collectedSlot(self) = Value();
+  self.set(collectedName(), Value());
   return Value(self);
 }
 
 Value escapeSelf(ObjectView self, Args&) {
+  if (sent::applies(self)) return sent::text(self);
   core::TextBuffer out;
   PropertyTable table(self);
   container::appendText(out, table,
@@ -169,7 +184,7 @@ bool writesAsContainer(core::ObjectView o) {
   static const core::Symbol escapeSelfName("json_escape_self");
   const core::ClassRep& cls = classRep();
   if (&o.classRep() == &cls) return !o.isClassObject();
-  return core::methodOwner(o, escapeSelfName) == &cls;
+  return core::methodOwner(o, escapeSelfName) == &cls && !sent::applies(o);
 }
 
 void adoptCollected(core::ObjectView c, std::span<Value> list,
@@ -181,7 +196,7 @@ void adoptCollected(core::ObjectView c, std::span<Value> list,
 
 void keepCollected(ObjectView c, std::vector<Value>& list) {
   if (list.empty()) return;
-  collectedSlot(c) = core::Array(std::move(list));
+  classMembers->ivar(c, collectedName()) = core::Array(std::move(list));
 }
 
 }  // namespace container

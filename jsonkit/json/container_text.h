@@ -14,9 +14,10 @@ inline void appendKey(core::TextBuffer& out, const core::Value& key) {
   literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
 }
 
-// Appends the braces around the pairs; appendValue (out, v) writes a property value.
-template <class AppendValue>
-void appendText(core::TextBuffer& out, PropertyTable& table, AppendValue&& appendValue) {
+// Appends the braces around the pairs of table (a PropertyTable, or anything with its size, key
+// and value); appendValue (out, v) writes a property value.
+template <class Table, class AppendValue>
+void appendText(core::TextBuffer& out, Table& table, AppendValue&& appendValue) {
   out.put('{');
   // By position, re-reading the size: a caller's code run by a value may change this container.
   for (std::size_t i = 0; i < table.size(); ++i) {

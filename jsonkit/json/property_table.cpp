@@ -79,11 +79,14 @@ bool PropertyTable::keyAtIs(std::size_t pos, std::string_view key) const {
   return k.isString() ? sameKey(k.str(), key) : sameKey(keyText(k).str(), key);
 }
 
-// The index exists exactly while there are more than kScanLimit hashes, so smaller tables never
-// look it up. It is probed by the key text (probeHashOfKey); a position is found when its hash and
-// its key are the searched ones.
-std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) const {
+// The index exists while there are more than kScanLimit hashes, so smaller tables never look it
+// up. It is probed by the key text (probeHashOfKey); a position is found when its hash and its key
+// are the searched ones. Listed properties may have changed since it was built (see the header).
+std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
   const std::size_t n = hashCount();
+  if (n > kScanLimit && !flat() && !indexCurrent()) {
+    rebuildIndex();
+  }
   if (n <= kScanLimit || !state_.index) {
     if (flat()) {
       const std::uint32_t* hashes = state_.flat.hashes();
@@ -141,11 +144,26 @@ void PropertyTable::append(core::Value key, std::uint32_t hash, core::Value v) {
 void PropertyTable::afterAppend() {
   const std::size_t n = hashCount();
   if (n <= kScanLimit) return;
-  if (state_.index && state_.indexSize >= 2 * n) {
+  // An index of all but the new property takes it in; any other is built anew.
+  if (state_.index && state_.indexSize >= 2 * n &&
+      state_.indexedAssignments == state_.assignments && state_.indexedHashes + 1 == n &&
+      state_.indexedPairs + 1 == size()) {
     indexPosition(n - 1);
+    noteIndexed();
   } else {
     rebuildIndex();
   }
+}
+
+bool PropertyTable::indexCurrent() const {
+  return state_.index && state_.indexedAssignments == state_.assignments &&
+         state_.indexedHashes == hashCount() && state_.indexedPairs == size();
+}
+
+void PropertyTable::noteIndexed() {
+  state_.indexedAssignments = state_.assignments;
+  state_.indexedHashes = hashCount();
+  state_.indexedPairs = size();
 }
 
 void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes) {
@@ -187,12 +205,18 @@ core::Value PropertyTable::pairs() {
 void PropertyTable::assignPairs(const core::Value& pairs) {
   this->pairs();  // the hashes move to their own list and stay as they were
   state_.listed->pairs = core::Value(pairs.array());
+  ++state_.assignments;
 }
 
 // By the key text, not by the key's CRC-32 hash, which a document could make equal for all its
-// keys. A hash assigned from outside with no pair to go with it is not indexed.
+// keys. A hash assigned from outside with no pair to go with it is not indexed, nor is an element
+// of a subclass's list that is no pair: looking that position up fails as a scan would.
 void PropertyTable::indexPosition(std::size_t pos) {
   if (pos >= size()) return;
+  if (!flat()) {
+    const core::Value& pair = core::ArrayView(state_.listed->pairs).items()[pos];
+    if (!pair.isArray() || core::ArrayView(pair).items().empty()) return;
+  }
   const std::size_t mask = state_.indexSize - 1;
   const core::Value& k = key(pos);
   std::size_t s = probeHashOfKey(k.isString() ? k.str() : keyText(k).str()) & mask;
@@ -211,8 +235,15 @@ void PropertyTable::rebuildIndex() {
   state_.index = std::make_unique<std::uint32_t[]>(capacity);
   state_.indexSize = static_cast<std::uint32_t>(capacity);
   // In order, so that of two positions with the same hash and key (hashes assigned from
-  // outside) the first is found.
-  for (std::size_t pos = 0; pos < n; ++pos) indexPosition(pos);
+  // outside) the first is found. Should a key's text fail to be made, no index stays behind.
+  try {
+    for (std::size_t pos = 0; pos < n; ++pos) indexPosition(pos);
+  } catch (...) {
+    state_.index.reset();
+    state_.indexSize = 0;
+    throw;
+  }
+  noteIndexed();
 }
 
 std::string PropertyTable::hashText() const {
@@ -236,7 +267,8 @@ void PropertyTable::assignHashText(std::string_view text) {
     hashes.push_back(v);
   }
   state_.listed->hashes = std::move(hashes);
-  rebuildIndex();
+  // Built when next looked up: the pairs that go with these hashes may be assigned after them.
+  ++state_.assignments;
 }
 
 }  // namespace jsonkit

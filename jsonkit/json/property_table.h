@@ -9,6 +9,15 @@
 // key text, so that finding a property costs the same for 10 and 100,000 keys, whatever keys a
 // document chose. A property is found when its key text is the same (see key_hash.h).
 //
+// Once a subclass holds the list of pairs it may change it in place, and it may assign either
+// member at any time, in either order. The index therefore remembers what it was built from: the
+// number of the members' assignment it saw (every assignment of m_json_props or m_json_hash
+// counts one up), the number of pairs and the number of hashes. A lookup that finds any of these
+// changed builds the index anew from the members as they stand, so only the first lookup after a
+// change pays. Flat properties change only through this table, which keeps the index in step.
+// A position the index gives is always checked against the hash and the key found there, so an
+// index can miss but never hand out another key's property.
+//
 // A table's user holds the container's SYNC lock. Every access goes through the state again, so
 // code that changed the container meanwhile (a caller's json_escape_self run while a value is
 // written) is seen at the next access.
@@ -43,6 +52,11 @@ struct ContainerState : core::NativeState {
   // While there are more than a few dozen hashes: position + 1 by hash, 0 for a free slot.
   std::unique_ptr<std::uint32_t[]> index;
   std::uint32_t indexSize = 0;
+  // The assignments of the members so far, and what the index was built from.
+  std::uint32_t assignments = 0;
+  std::uint32_t indexedAssignments = 0;
+  std::size_t indexedPairs = 0;
+  std::size_t indexedHashes = 0;
 
   void clear() noexcept {
     flat.clear();
@@ -102,7 +116,7 @@ class PropertyTable {
   std::size_t hashCount() const;
   std::uint32_t hashAt(std::size_t pos) const;
   // The first position whose hash is hash and whose key is the same as key, or npos.
-  std::size_t find(std::uint32_t hash, std::string_view key) const;
+  std::size_t find(std::uint32_t hash, std::string_view key);
   bool keyAtIs(std::size_t pos, std::string_view key) const;
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
@@ -110,7 +124,10 @@ class PropertyTable {
   core::Value& pairValue(std::size_t pos) const;
   void append(core::Value key, std::uint32_t hash, core::Value value);
   void afterAppend();
+  // Whether the index was built from the members as they stand.
+  bool indexCurrent() const;
   void indexPosition(std::size_t pos);
+  void noteIndexed();
   void rebuildIndex();
 
   ContainerState& state_;

@@ -54,8 +54,11 @@ core::Value start(core::ObjectView self, core::Args&) {
   // A command line that does not fit fails the start like a failed creation: the flag
   // clean-up and the consumption of the environment still take place.
   const bool fits = writeCommandLine(self, *buffer);
-  self.set("dwCreationFlags",
-           startableCreationFlags(self.get("dwCreationFlags").toInt(), kThisPlatform));
+  // Through the creation-flag properties, as a subclass may answer them itself.
+  for (const FlagBit& flag : flagsUnknownTo(kThisPlatform)) self.set(flag.member, false);
+  if (self.get("lCreateNewConsole").isTrue()) {
+    for (const FlagBit& flag : kExcludedByNewConsole) self.set(flag.member, false);
+  }
   const core::Value block = takeEnvironmentBlock(self);
 
   const bool created = fits && self.send("_CreateProcess_", self.get("cUser"), self.get("cPwd"), 0,
@@ -90,8 +93,8 @@ core::Value cmd(core::ObjectView self, core::Args& a) {
   self.set("lForceOnFeedback", true);
   self.set("lForceOffFeedback", true);
   self.set("lDetachedProcess", false);
-  std::string line(kCommandInterpreter);
-  self.set("cAppName", line);
+  self.set("cAppName", std::string(kCommandInterpreter));
+  std::string line = self.get("cAppName").string();
   const core::Value& command = a.get(1);
   if (!core::EMPTY(command)) {
     line += count > 1 ? " /c \"" + command.string() + "\"" : " /c " + command.string();

@@ -56,15 +56,16 @@ core::MethodFn constant(std::uint32_t value) {
 }
 
 // A start-up flag: read with the object alone, written with the object and the new logical;
-// a write yields the new flag word.
+// a write yields the new flag word. It works on the object's dwFlags, which a subclass may
+// answer itself.
 core::Block startupFlag(std::uint32_t bit) {
   return core::Block([bit](core::Args& a) -> core::Value {
-    StartupRecord& record = stateOf(a[1].object()).record;
-    std::uint32_t flags = record.read(kFlagsOffset, 4);
+    const core::Object self = a[1].object();
+    const std::int64_t flags = self.get("dwFlags").toInt();
     if (a.count() <= 1) return core::Value((flags & bit) != 0);
-    flags = a[2].logical() ? (flags | bit) : (flags & ~bit);
-    record.write(kFlagsOffset, 4, flags);
-    return core::Value(std::int64_t{flags});
+    const std::int64_t changed = a[2].logical() ? (flags | bit) : (flags & ~std::int64_t{bit});
+    self.set("dwFlags", changed);
+    return core::Value(changed);
   });
 }
 

@@ -2,15 +2,39 @@
 
 namespace procrun {
 
-std::int64_t startableCreationFlags(std::int64_t flags, PlatformGeneration generation) {
-  auto clear = [&flags](std::uint32_t bits) { flags &= ~static_cast<std::int64_t>(bits); };
-  if (!generation.vistaOrLater) clear(kExtendedStartupInfoPresent | kCreateProtectedProcess);
-  if (!generation.xpOrLater) clear(kCreatePreserveCodeAuthzLevel);
-  if (generation.win9x) {
-    clear(kCreateBreakawayFromJob | kCreateNoWindow | kCreateSeparateWowVdm |
-          kCreateUnicodeEnvironment | kDebugProcess);
+namespace {
+
+FlagBit flagOf(std::uint32_t bit) {
+  for (const FlagBit& flag : kCreationFlags) {
+    if (flag.bit == bit) return flag;
   }
-  if (flags & kCreateNewConsole) clear(kDetachedProcess | kCreateNewProcessGroup);
+  return {};
+}
+
+}  // namespace
+
+std::vector<FlagBit> flagsUnknownTo(PlatformGeneration generation) {
+  std::vector<FlagBit> flags;
+  const auto add = [&flags](std::initializer_list<std::uint32_t> bits) {
+    for (std::uint32_t bit : bits) flags.push_back(flagOf(bit));
+  };
+  if (!generation.vistaOrLater) add({kExtendedStartupInfoPresent, kCreateProtectedProcess});
+  if (!generation.xpOrLater) add({kCreatePreserveCodeAuthzLevel});
+  if (generation.win9x) {
+    add({kCreateBreakawayFromJob, kCreateNoWindow, kCreateSeparateWowVdm, kCreateUnicodeEnvironment,
+         kDebugProcess});
+  }
+  return flags;
+}
+
+std::int64_t startableCreationFlags(std::int64_t flags, PlatformGeneration generation) {
+  const auto clear = [&flags](const FlagBit& flag) {
+    flags &= ~static_cast<std::int64_t>(flag.bit);
+  };
+  for (const FlagBit& flag : flagsUnknownTo(generation)) clear(flag);
+  if (flags & kCreateNewConsole) {
+    for (const FlagBit& flag : kExcludedByNewConsole) clear(flag);
+  }
   return flags;
 }
 

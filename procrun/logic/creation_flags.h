@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace procrun {
 
@@ -66,6 +67,17 @@ struct PlatformGeneration {
 
 // This platform: not of the 9x family, at least XP and Vista.
 inline constexpr PlatformGeneration kThisPlatform{true, true, false};
+
+// The creation flags a platform generation does not know, which a start clears through their
+// properties.
+std::vector<FlagBit> flagsUnknownTo(PlatformGeneration generation);
+
+// The creation flags that a new console excludes, which a start clears when lCreateNewConsole is
+// set.
+inline constexpr std::array<FlagBit, 2> kExcludedByNewConsole{{
+    {"lDetachedProcess", kDetachedProcess},
+    {"lCreateNewProcessGroup", kCreateNewProcessGroup},
+}};
 
 // The flag word a start passes on: bits the generation does not know are cleared, and a new
 // console excludes a detached process and a new process group. Bits above 32 stay as they are.

@@ -63,8 +63,13 @@ JSONKIT_API core::Value JSON_CONDENSE_OUT(const core::Value& cJson);
 
 // The class object of "JSON_Container", the object type of JSON objects, defined on the first
 // call; raises std::bad_alloc only. Its methods raise an ErrorObject (GenCode::Overflow) where
-// memory runs out; assigning m_json_hash raises GenCode::Argument for a value that is no string
-// and GenCode::Bound for a hash without its pair.
+// memory runs out; assigning m_json_hash raises GenCode::Argument for a value that is no string,
+// and a lookup that reaches a hash without its pair raises GenCode::Bound. A subclass may assign
+// m_json_props and m_json_hash in either order, and add or remove pairs of the list in place;
+// lookups follow the members as they stand. (Keys moved to other positions in place, without an
+// assignment of m_json_hash after the move, can be missed.) A subclass that answers m_json_props, m_json_hash or m_unserialize_info
+// with methods of its own (declared exported, so that the class's methods may reach them) has
+// the class's methods send to those.
 JSONKIT_API core::Value JSON_CONTAINER();
 
 }  // namespace jsonkit
