@@ -12,6 +12,9 @@
 namespace core {
 
 struct ClassRep;
+namespace detail {
+struct Access;
+}  // namespace detail
 
 // What the call stack shows of an activation: its name, line and class.
 struct Frame {
@@ -27,13 +30,23 @@ class CORE_API Activation {
   // `name` must outlive the activation (a string literal or an interned name); raises nothing.
   explicit Activation(std::string_view name, const ClassRep* cls = nullptr,
                       std::uint32_t line = __builtin_LINE()) noexcept;
-  ~Activation();
+  ~Activation() { *top_ = outer; }
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
 
   // This activation's frame.
   Frame frame;
   Activation* const outer;  // the activation that was innermost before this one
+
+ private:
+  friend struct detail::Access;
+  // For the core's sends, which reach their thread's stack without a call.
+  Activation(std::string_view name, const ClassRep* cls, std::uint32_t line,
+             Activation** top) noexcept
+      : frame{name, line, cls}, outer(*top), top_(top) {
+    *top = this;
+  }
+  Activation** const top_;  // the thread's innermost activation
 };
 
 // Records the line the running activation is executing (done by every send and call); raises

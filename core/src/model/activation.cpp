@@ -1,15 +1,20 @@
 // The per-thread activation stack, linked through the activations on the C++ stack.
 #include "core/activation.h"
 
+#include "model/representations.h"
+
 namespace core {
+
+namespace detail {
+__attribute__((tls_model("initial-exec"))) constinit thread_local Activation* activationTop = nullptr;
+}  // namespace detail
+
+using detail::activationTop;
 
 namespace {
 
-// Initial-exec: one load from the thread pointer instead of a call per access.
-__attribute__((tls_model("initial-exec"))) thread_local Activation* innermost = nullptr;
-
 const Activation* nth(int n) noexcept {
-  const Activation* a = innermost;
+  const Activation* a = activationTop;
   for (int i = 0; a && i < n; ++i) a = a->outer;
   return n < 0 ? nullptr : a;
 }
@@ -17,16 +22,10 @@ const Activation* nth(int n) noexcept {
 }  // namespace
 
 Activation::Activation(std::string_view name, const ClassRep* cls, std::uint32_t line) noexcept
-    : frame{name, line, cls}, outer(innermost) {
-  innermost = this;
-}
-
-Activation::~Activation() {
-  innermost = outer;
-}
+    : Activation(name, cls, line, &activationTop) {}
 
 void setLine(std::uint32_t line) noexcept {
-  if (innermost) innermost->frame.line = line;
+  detail::setLineHere(line);
 }
 
 std::string PROCNAME(int n) {
@@ -41,12 +40,12 @@ std::uint32_t PROCLINE(int n) {
 
 int activationDepth() noexcept {
   int depth = 0;
-  for (const Activation* a = innermost; a; a = a->outer) ++depth;
+  for (const Activation* a = activationTop; a; a = a->outer) ++depth;
   return depth;
 }
 
 const ClassRep* currentClass() noexcept {
-  return innermost ? innermost->frame.cls : nullptr;
+  return detail::runningClass();
 }
 
 }  // namespace core

@@ -289,7 +289,7 @@ bool related(const ClassRep* caller, const Member& m, const Symbol& sym) {
 // Whether the member m, found under sym, may be read (or assigned) from where the send is made.
 // as names the class whose methods ask (MemberAccess); null: the running activation's class.
 bool visibleFrom(const Member& m, const Symbol& sym, bool assign, const ClassRep* const* as) {
-  const ClassRep* caller = as ? *as : currentClass();
+  const ClassRep* caller = as ? *as : detail::runningClass();
   switch (m.vis) {
     case Vis::ReadOnly:
       return !assign || related(caller, m, sym);
@@ -320,12 +320,12 @@ Value newInstance(const ClassRep* cls, Args& args) {
   return Value(obj);
 }
 
-Value call(ObjectView self, const Member& m, Args& args) {
+inline Value call(ObjectView self, const Member& m, Args& args) {
   return m.plainFn ? m.plainFn(self, args) : m.fn(self, args);
 }
 
-Value run(ObjectView self, const Member& m, Args& args) {
-  Activation act(m.frameName, m.owner);
+inline Value run(ObjectView self, const Member& m, Args& args) {
+  Activation act = detail::Access::enter(m.frameName, m.owner, 0);
   if (m.flags & Sync) {
     std::lock_guard lock(self.syncLock());
     return call(self, m, args);
@@ -409,18 +409,17 @@ bool builtin(ObjectView self, const Symbol& sym, Args& args, Value& result) {
 
 namespace detail {
 
-Value dispatchIn(ObjectView obj, const ClassRep* start, Msg m, Args& args) {
-  // Every send passes here: the call holds its receiver, so a method that drops the last other
-  // reference to its object (the slot it was reached through, say) still runs on a live one.
-  ReceiverHold hold(detail::Access::rep(obj));
-  setLine(m.line);
-  const Member* member = start->find(m.sym);
+namespace {
+
+// Every send that is not the common case: a class object, a member read or assigned as a
+// message, a member the sender may not see, the messages every object answers, no such message.
+[[gnu::noinline]] Value dispatchRest(ObjectView obj, const Member* member, Msg m, Args& args) {
   // A class object answers its class methods only.
   if (member && obj.isClassObject() &&
       (member->kind != Member::Kind::Method || !(member->flags & ClassMethod))) {
     member = nullptr;
   }
-  if (!member) [[unlikely]] {
+  if (!member) {
     Value result;
     if (builtin(obj, m.sym, args, result)) return result;
     raise(GenCode::NoMethod, "Message not understood",
@@ -436,21 +435,42 @@ Value dispatchIn(ObjectView obj, const ClassRep* start, Msg m, Args& args) {
   return invoke(obj, *member, args);
 }
 
+// The common case inline: an exported method of an instance.
+[[gnu::always_inline]] inline Value dispatch(ObjectView obj, const ClassRep* start, const Msg& m,
+                                             Args& args) {
+  // Every send passes here: the call holds its receiver, so a method that drops the last other
+  // reference to its object (the slot it was reached through, say) still runs on a live one.
+  detail::ReceiverHold hold(detail::Access::rep(obj));
+  detail::setLineHere(m.line);
+  const Member* member = start->find(m.sym);
+  if (!member || member->kind != Member::Kind::Method || member->vis != Vis::Exported ||
+      (member->flags & ClassMethod) || obj.isClassObject()) [[unlikely]] {
+    return dispatchRest(obj, member, m, args);
+  }
+  return run(obj, *member, args);
+}
+
+}  // namespace
+
+Value dispatchIn(ObjectView obj, const ClassRep* start, Msg m, Args& args) {
+  return dispatch(obj, start, m, args);
+}
+
 Value sendValue(const Value& recv, Msg m, Args& args) {
   if (!recv.isObject()) {
-    setLine(m.line);
+    detail::setLineHere(m.line);
     raise(GenCode::NoMethod, "Message sent to a value that is not an object",
           std::string(m.sym.name()), {recv});
   }
-  // recv keeps the object alive until dispatchIn holds it for the call.
-  ObjectView self = detail::Access::view(detail::objectRep(recv));
-  return dispatchIn(self, detail::Access::rep(self)->cls, m, args);
+  // recv keeps the object alive until the dispatch holds it for the call.
+  detail::ObjectRep* rep = detail::objectRep(recv);
+  return dispatch(detail::Access::view(rep), rep->cls, m, args);
 }
 
 }  // namespace detail
 
 Value ObjectView::sendArgs(Msg m, Args& args) const {
-  return detail::dispatchIn(*this, rep_->cls, m, args);
+  return detail::dispatch(*this, rep_->cls, m, args);
 }
 
 namespace {
@@ -459,7 +479,7 @@ Value getMember(ObjectView self, Msg m, const ClassRep* const* as) {
   detail::ObjectRep* rep = detail::Access::rep(self);
   // A method the read runs (a property, getNoIVar) may drop the last other reference.
   detail::ReceiverHold hold(rep);
-  setLine(m.line);
+  detail::setLineHere(m.line);
   const Member* member = rep->cls->find(m.sym);
   if (!member && rep->cls->getNoIVar) {
     Value name(m.sym.name());
@@ -479,7 +499,7 @@ Value setMember(ObjectView self, Msg m, Value v, const ClassRep* const* as) {
   detail::ObjectRep* rep = detail::Access::rep(self);
   // A method the assignment runs (a property, setNoIVar) may drop the last other reference.
   detail::ReceiverHold hold(rep);
-  setLine(m.line);
+  detail::setLineHere(m.line);
   const Member* member = rep->cls->find(m.sym);
   if (!member && rep->cls->setNoIVar) {
     Value name(m.sym.name());

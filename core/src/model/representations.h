@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/activation.h"
 #include "core/block.h"
 #include "core/klass.h"
 #include "core/value.h"
@@ -143,6 +144,17 @@ struct SymbolRep {
   mutable std::atomic<const NativeFn*> function{nullptr};
 };
 
+// The thread's innermost activation (initial-exec: one load from the thread pointer), and what
+// the core's sends do with it inline.
+extern __attribute__((tls_model("initial-exec"))) constinit thread_local Activation* activationTop;
+inline void setLineHere(std::uint32_t line) noexcept {
+  if (Activation* a = activationTop) a->frame.line = line;
+}
+inline const ClassRep* runningClass() noexcept {
+  const Activation* a = activationTop;
+  return a ? a->frame.cls : nullptr;
+}
+
 // Handles made from representations. adopt* take over the caller's reference.
 struct Access {
   // The representation of a string value; null for the empty string (and for any value that
@@ -167,6 +179,10 @@ struct Access {
   static BlockRep* rep(const Block& b) noexcept { return b.rep_; }
   static ClassRep* rep(ClassBuilder& c) noexcept { return c.cls_; }
   static const SymbolRep* rep(const Symbol& s) noexcept { return s.rep_; }
+  // Enters an activation on this thread's stack without a call; it leaves as it goes out of scope.
+  static Activation enter(std::string_view name, const ClassRep* cls, std::uint32_t line) noexcept {
+    return Activation(name, cls, line, &activationTop);
+  }
   static Symbol symbol(const SymbolRep* rep) noexcept {
     Symbol s(rep);
     return s;

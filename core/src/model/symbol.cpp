@@ -38,16 +38,43 @@ struct FoldedEqual {
   }
 };
 
+struct ExactHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept {
+    return std::hash<std::string_view>()(s);
+  }
+};
+
+// A name exactly as some C string spelled it, and its symbol: what a cached literal is checked
+// against. Kept for the process, like the symbols.
+struct Spelling {
+  const detail::SymbolRep* rep;
+  std::string text;
+};
+
 struct SymbolTable {
   std::shared_mutex mutex;
   // Keyed by the first spelling, hashed and compared folded: a look-up allocates nothing.
   std::unordered_map<std::string, detail::SymbolRep*, FoldedHash, FoldedEqual> byName;
+  std::unordered_map<std::string, std::unique_ptr<Spelling>, ExactHash, std::equal_to<>>
+      spellings;  // by the exact bytes
   std::uint32_t nextId = 1;
 };
 
 SymbolTable& table() {
   static auto* t = new SymbolTable;  // never destroyed: symbols live for the process
   return *t;
+}
+
+// Under the table's exclusive lock.
+const detail::SymbolRep* internLocked(SymbolTable& t, std::string_view name) {
+  auto it = t.byName.find(name);
+  if (it != t.byName.end()) return it->second;
+  // Made before it is entered, so a failed allocation leaves no empty entry behind.
+  auto rep = std::make_unique<detail::SymbolRep>(t.nextId, std::string(name));
+  t.byName.emplace(std::string(name), rep.get());
+  ++t.nextId;
+  return rep.release();
 }
 
 const detail::SymbolRep* intern(std::string_view name) {
@@ -58,13 +85,25 @@ const detail::SymbolRep* intern(std::string_view name) {
     if (it != t.byName.end()) return it->second;
   }
   std::unique_lock lock(t.mutex);
-  auto it = t.byName.find(name);
-  if (it != t.byName.end()) return it->second;
-  // Made before it is entered, so a failed allocation leaves no empty entry behind.
-  auto rep = std::make_unique<detail::SymbolRep>(t.nextId, std::string(name));
-  t.byName.emplace(std::string(name), rep.get());
-  ++t.nextId;
-  return rep.release();
+  return internLocked(t, name);
+}
+
+const Spelling* spelling(const char* text) {
+  SymbolTable& t = table();
+  std::string_view name(text);
+  {
+    std::shared_lock lock(t.mutex);
+    auto it = t.spellings.find(name);
+    if (it != t.spellings.end()) return it->second.get();
+  }
+  std::unique_lock lock(t.mutex);
+  auto it = t.spellings.find(name);
+  if (it != t.spellings.end()) return it->second.get();
+  // Complete before it is entered: a failed allocation leaves no empty entry behind.
+  auto made = std::make_unique<Spelling>(Spelling{internLocked(t, name), std::string(name)});
+  const Spelling* known = made.get();
+  t.spellings.emplace(std::string(name), std::move(made));
+  return known;
 }
 
 const detail::SymbolRep* findInterned(std::string_view name) {
@@ -75,12 +114,12 @@ const detail::SymbolRep* findInterned(std::string_view name) {
 }
 
 // The names recently given as C strings, by the string's address: a send by a literal name finds
-// its symbol here without the registry's lock. An entry is a guess, checked against the text
-// every time, so a buffer whose address is reused for another name is never mistaken; two
+// its symbol here without the registry's lock. An entry is a guess, checked against the exact
+// bytes every time, so a buffer whose address is reused for another name is never mistaken; two
 // threads filling one entry at once leave a mismatched pair at worst, which the check rejects.
 struct LiteralEntry {
   std::atomic<const char*> text{nullptr};
-  std::atomic<const detail::SymbolRep*> rep{nullptr};
+  std::atomic<const Spelling*> spelling{nullptr};
 };
 constexpr unsigned kLiteralBits = 9;
 LiteralEntry literals[1u << kLiteralBits];
@@ -90,16 +129,13 @@ LiteralEntry& literalEntry(const char* text) noexcept {
   return literals[(h * 0x9E3779B97F4A7C15ull) >> (64 - kLiteralBits)];
 }
 
-// Whether the C string is the symbol's name, folded.
-bool spells(const char* text, const detail::SymbolRep& rep) noexcept {
-  const std::string& name = rep.name;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (fold(static_cast<unsigned char>(text[i])) != fold(static_cast<unsigned char>(name[i])) ||
-        text[i] == '\0') {
-      return false;
-    }
+// Whether the C string has exactly these bytes; stops at the first difference, so it never reads
+// past the C string's end.
+bool spells(const char* text, const std::string& bytes) noexcept {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (text[i] != bytes[i]) return false;
   }
-  return text[name.size()] == '\0';
+  return text[bytes.size()] == '\0';
 }
 
 }  // namespace
@@ -122,14 +158,15 @@ Symbol::Symbol(std::string_view name) : rep_(intern(name)), id_(rep_->id) {}
 
 Symbol::Symbol(const char* name) {
   LiteralEntry& e = literalEntry(name);
-  const detail::SymbolRep* rep = e.rep.load(std::memory_order_acquire);
-  if (!rep || e.text.load(std::memory_order_relaxed) != name || !spells(name, *rep)) {
-    rep = intern(name);
+  const Spelling* known = e.spelling.load(std::memory_order_acquire);
+  if (!known || e.text.load(std::memory_order_relaxed) != name || !spells(name, known->text))
+      [[unlikely]] {
+    known = spelling(name);
     e.text.store(name, std::memory_order_relaxed);
-    e.rep.store(rep, std::memory_order_release);
+    e.spelling.store(known, std::memory_order_release);
   }
-  rep_ = rep;
-  id_ = rep->id;
+  rep_ = known->rep;
+  id_ = rep_->id;
 }
 
 Symbol::Symbol(const detail::SymbolRep* rep) noexcept : rep_(rep), id_(rep->id) {}
