@@ -4,6 +4,7 @@
 #include "core/arrays.h"
 #include "core/functions.h"
 #include "core/klass.h"
+#include "core_internal/slot_handle.h"
 
 namespace toolbelt {
 
@@ -14,66 +15,77 @@ using core::Value;
 
 namespace {
 
-const core::Symbol& aList() {
-  static const core::Symbol s("aList");
-  return s;
+// aList, found once when the class is defined. Subclasses see it as a member; where one serves
+// the name as a property, the methods go through that.
+core::SlotHandle& aList() {
+  static core::SlotHandle h;
+  return h;
 }
 
-Value& list(ObjectView self) {
-  return self.ivar(aList());
+// The list the object holds (read into keep when a subclass serves it otherwise).
+const Value& list(ObjectView self, Value& keep) {
+  return aList().read(self, keep);
 }
 
 Value init(ObjectView self, Args&) {
-  list(self) = core::Array();
+  aList().assign(self, core::Array());
   return Value(self);
 }
 
 Value add(ObjectView self, Args& a) {
-  return core::AADD(list(self), a.get(1), a.get(2));
+  Value keep;
+  return core::AADD(list(self, keep), a.get(1), a.get(2));
 }
 
 Value del(ObjectView self, Args& a) {
-  core::AREMOVE(list(self), a.get(1), a.get(2));
+  Value keep;
+  core::AREMOVE(list(self, keep), a.get(1), a.get(2));
   return Value(self);
 }
 
 Value scan(ObjectView self, Args& a) {
-  return core::ASCAN(list(self), a.get(1), a.get(2), a.get(3));
+  Value keep;
+  return core::ASCAN(list(self, keep), a.get(1), a.get(2), a.get(3));
 }
 
 Value peek(ObjectView self, Args& a) {
   static const core::Symbol scanSym("scan");
   Value pos = self.send(scanSym, a.get(1), a.get(2), a.get(3));
-  return pos.toInt() == 0 ? Value() : list(self).array().at(pos.toInt());
+  Value keep;
+  return pos.toInt() == 0 ? Value() : list(self, keep).array().at(pos.toInt());
 }
 
 Value clear(ObjectView self, Args&) {
-  list(self) = core::Array();  // a fresh array: copies handed out by clone stay untouched
+  aList().assign(self, core::Array());  // a fresh array: copies handed out by clone stay untouched
   return Value(self);
 }
 
 Value clone(ObjectView self, Args&) {
-  return core::ACLONE(list(self));
+  Value keep;
+  return core::ACLONE(list(self, keep));
 }
 
 Value evalList(ObjectView self, Args& a) {
-  core::AEVAL(list(self), a.get(1), a.get(2), a.get(3), a.get(4));
+  Value keep;
+  core::AEVAL(list(self, keep), a.get(1), a.get(2), a.get(3), a.get(4));
   return Value(self);
 }
 
 Value empty(ObjectView self, Args&) {
-  return core::EMPTY(list(self));
+  Value keep;
+  return core::EMPTY(list(self, keep));
 }
 
 Value count(ObjectView self, Args&) {
-  return core::LEN(list(self));
+  Value keep;
+  return core::LEN(list(self, keep));
 }
 
 }  // namespace
 
 Value ARRAYLIST() {
   return core::defineClass("ArrayList", [](core::ClassBuilder& c) {
-    c.var("aList", core::Vis::Protected);
+    aList() = core::SlotHandle::declare(c, "aList", core::Vis::Protected);
     c.method("init", init);
     c.method("add", add, core::Sync);
     c.method("del", del, core::Sync);

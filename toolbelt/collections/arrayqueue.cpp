@@ -3,6 +3,8 @@
 #include "core/arrays.h"
 #include "core/functions.h"
 #include "core/klass.h"
+#include "core_internal/slot_handle.h"
+#include "core_internal/views.h"
 #include "zvobj/zvobj.h"
 
 namespace toolbelt {
@@ -15,10 +17,11 @@ using core::Value;
 
 // The queue itself, head at position 1: subclasses read and replace it as they like, so the
 // methods keep no state beside it. Taking from the front of an array costs the same per element
-// as taking from its back, which keeps draining linear.
-Value& queue(ObjectView self) {
-  static const core::Symbol name("aQueue");
-  return self.ivar(name);
+// as taking from its back, which keeps draining linear. Found once when the class is defined;
+// where a subclass serves the name as a property, the methods go through that.
+core::SlotHandle& aQueue() {
+  static core::SlotHandle h;
+  return h;
 }
 
 Value initClass(ObjectView self, Args&) {
@@ -28,30 +31,43 @@ Value initClass(ObjectView self, Args&) {
 
 Value init(ObjectView self, Args&) {
   self.super("zvObj").send("init");
-  queue(self) = core::Array();
+  aQueue().assign(self, core::Array());
   return self;
 }
 
 Value put(ObjectView self, Args& a) {
-  core::AADD(queue(self), a.get(1));
+  Value keep;
+  const Value& q = aQueue().read(self, keep);
+  if (q.isArray()) {
+    core::ArrayView(q).items().push_back(a.get(1));
+  } else {
+    core::AADD(q, a.get(1));  // raises as adding to what is no array does
+  }
   return a.get(1);
 }
 
 Value get(ObjectView self, Args&) {
-  Value& q = queue(self);
-  if (core::EMPTY(q)) return Value();
-  Value head = q.array().at(1);
-  core::AREMOVE(q, 1, 1);
+  Value keep;
+  const Value& q = aQueue().read(self, keep);
+  if (!q.isArray()) {
+    if (core::EMPTY(q)) return Value();
+    return core::AREMOVE(q, 1, 1);  // raises as taking from what is no array does
+  }
+  core::ArrayItems& items = core::ArrayView(q).items();
+  if (items.empty()) return Value();
+  Value head = std::move(items.front());
+  items.erase(items.begin());
   return head;
 }
 
 Value clear(ObjectView self, Args&) {
-  queue(self) = core::Array();
+  aQueue().assign(self, core::Array());
   return self;
 }
 
 Value empty(ObjectView self, Args&) {
-  return core::EMPTY(queue(self));
+  Value keep;
+  return core::EMPTY(aQueue().read(self, keep));
 }
 
 }  // namespace
@@ -59,7 +75,7 @@ Value empty(ObjectView self, Args&) {
 Value ARRAYQUEUE() {
   return core::defineClass("ArrayQueue", [](core::ClassBuilder& c) {
     c.superclass(zvobj::ZVOBJ());
-    c.var("aQueue", core::Vis::Protected);
+    aQueue() = core::SlotHandle::declare(c, "aQueue", core::Vis::Protected);
     c.method("init", init);
     c.method("put", put, core::Sync);
     c.method("get", get, core::Sync);

@@ -11,6 +11,8 @@
 #include "core/klass.h"
 #include "core/text.h"
 #include "core_internal/class_shortcuts.h"
+#include "core_internal/native_state.h"
+#include "core_internal/slot_handle.h"
 #include "toolbelt/stringbuilder.h"
 #include "toolbelt/strings.h"
 
@@ -20,17 +22,22 @@ namespace {
 
 const char kLineBreak[] = "\r\n";
 
+// cString and nCapacity, found once when the class is defined.
 struct Slots {
-  core::Symbol text{"cString"};
-  core::Symbol capacity{"nCapacity"};
-  core::Symbol pieces{"aPieces"};           // appended since the last join
-  core::Symbol piecesLength{"nPiecesLen"};  // their bytes together
+  core::SlotHandle text;
+  core::SlotHandle capacity;
 };
 
-const Slots& slots() {
-  static const Slots s;
+Slots& slots() {
+  static Slots s;
   return s;
 }
+
+// The bytes appended since cString was last brought up to date: appending adds to them in
+// place, without a new string value per append.
+struct Pending : core::NativeState {
+  std::string bytes;
+};
 
 // The messages the methods send each other, so that a subclass's override takes part.
 struct Messages {
@@ -47,16 +54,26 @@ const Messages& messages() {
 
 using Method = core::Value (*)(core::ObjectView, core::Args&);
 
+// Whether the builder answers m with this class's own method.
+bool runsOwn(core::ObjectView self, const core::Symbol& m) {
+  static const core::ClassRep& stringBuilder = STRINGBUILDER().object().classRep();
+  return core::methodOwner(self, m) == &stringBuilder;
+}
+
 // Sends m to the builder itself. When the builder would run this class's own method for it, the
 // method is called in place: the send would reach the same code, and appends stay cheap.
 template <class... A>
 core::Value toSelf(core::ObjectView self, const core::Symbol& m, Method own, A&&... args) {
-  static const core::ClassRep& stringBuilder = STRINGBUILDER().object().classRep();
-  if (core::methodOwner(self, m) == &stringBuilder) {
+  if (runsOwn(self, m)) {
     return core::callWithArgs([&](core::Args& a) { return own(self, a); },
                               std::forward<A>(args)...);
   }
   return self.send(m, std::forward<A>(args)...);
+}
+
+// Whether the builder's _convertValue is this class's own.
+bool ownsConvert(core::ObjectView self) {
+  return runsOwn(self, messages().convertValue);
 }
 
 core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
@@ -75,53 +92,57 @@ core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
   }
 }
 
-std::int64_t piecesLength(core::ObjectView self) {
-  return self.ivar(slots().piecesLength).toInt();
+std::string& pending(core::ObjectView self) {
+  return core::nativeState<Pending>(self).bytes;
 }
 
 // A starting text given as something else than a string fails at the first append, as
 // adding text to it would.
 void requireTextKind(core::ObjectView self) {
-  (void)self.ivar(slots().text).str();
+  core::Value keep;
+  (void)slots().text.read(self, keep).str();
 }
 
-void addPiece(core::ObjectView self, const core::Value& piece) {
+void addPiece(core::ObjectView self, std::string_view piece) {
   requireTextKind(self);
-  const auto bytes = static_cast<std::int64_t>(piece.str().size());
-  if (bytes == 0) return;
-  self.ivar(slots().pieces).array().add(piece);
-  self.ivar(slots().piecesLength) = core::Value(piecesLength(self) + bytes);
+  pending(self).append(piece);
 }
 
 // Replaces the whole text, waiting pieces included.
 void setText(core::ObjectView self, core::Value text) {
-  self.ivar(slots().text) = std::move(text);
-  self.ivar(slots().pieces).array().items().clear();
-  self.ivar(slots().piecesLength) = core::Value(0);
+  slots().text.assign(self, std::move(text));
+  std::string().swap(pending(self));
 }
 
-// cString with the waiting pieces joined in; the pieces list is empty afterwards.
-core::Value& joined(core::ObjectView self) {
-  core::Value& text = self.ivar(slots().text);
-  if (piecesLength(self) == 0) return text;
-  core::Array pieces = self.ivar(slots().pieces).array();
+// cString with the waiting pieces joined in; none wait afterwards.
+core::Value joined(core::ObjectView self) {
+  core::Value keep;
+  const core::Value& text = slots().text.read(self, keep);
+  std::string& waiting = pending(self);
+  if (waiting.empty()) return text;
   std::string all;
-  all.reserve(text.str().size() + static_cast<std::size_t>(piecesLength(self)));
-  all.append(text.str());
-  for (const core::Value& piece : pieces) all.append(piece.str());
-  setText(self, core::Value(std::move(all)));
-  return text;
+  if (text.str().empty()) {
+    all.swap(waiting);  // the waiting bytes become the text as they are
+  } else {
+    all.reserve(text.str().size() + waiting.size());
+    all.append(text.str());
+    all.append(waiting);
+  }
+  core::Value result(std::move(all));
+  setText(self, result);
+  return result;
 }
 
 std::int64_t length(core::ObjectView self) {
-  return static_cast<std::int64_t>(self.ivar(slots().text).str().size()) + piecesLength(self);
+  core::Value keep;
+  return static_cast<std::int64_t>(slots().text.read(self, keep).str().size() +
+                                   pending(self).size());
 }
 
 core::Value init(core::ObjectView self, core::Args& a) {
-  self.ivar(slots().text) = a.get(1).isNil() ? core::Value("") : a.get(1);
-  self.ivar(slots().capacity) = a.get(2).isNil() ? core::Value(0) : a.get(2);
-  self.ivar(slots().pieces) = core::Array();
-  self.ivar(slots().piecesLength) = core::Value(0);
+  slots().text.assign(self, a.get(1).isNil() ? core::Value("") : a.get(1));
+  slots().capacity.assign(self, a.get(2).isNil() ? core::Value(0) : a.get(2));
+  std::string().swap(pending(self));
   return self;
 }
 
@@ -130,13 +151,18 @@ core::Value convertMethod(core::ObjectView, core::Args& a) {
 }
 
 core::Value append(core::ObjectView self, core::Args& a) {
-  addPiece(self, toSelf(self, messages().convertValue, convertMethod, a.get(1)));
+  const core::Value& x = a.get(1);
+  if (x.isString() && ownsConvert(self)) {
+    addPiece(self, x.str());  // what this class's _convertValue gives for a text: the text
+  } else {
+    addPiece(self, toSelf(self, messages().convertValue, convertMethod, x).str());
+  }
   return self;
 }
 
 core::Value appendLine(core::ObjectView self, core::Args& a) {
   if (!a.get(1).isNil()) toSelf(self, messages().append, append, a.get(1));
-  addPiece(self, core::Value(kLineBreak));
+  addPiece(self, kLineBreak);
   return self;
 }
 
@@ -144,13 +170,13 @@ core::Value appendLine(core::ObjectView self, core::Args& a) {
 core::Value appendLineValue(core::ObjectView self, core::Args& a) {
   const core::Value piece = toSelf(self, messages().convertValue, convertMethod, a.get(1), true);
   if (piece.str().empty()) return self;
-  if (length(self) > 0) addPiece(self, core::Value(kLineBreak));
-  addPiece(self, piece);
+  if (length(self) > 0) addPiece(self, kLineBreak);
+  addPiece(self, piece.str());
   return self;
 }
 
 core::Value appendFormat(core::ObjectView self, core::Args& a) {
-  addPiece(self, core::TRANSFORM(a.get(1), a.get(2)));
+  addPiece(self, core::TRANSFORM(a.get(1), a.get(2)).str());
   return self;
 }
 
@@ -179,7 +205,7 @@ core::Value insert(core::ObjectView self, core::Args& a) {
   const core::Value piece = toSelf(self, messages().convertValue, convertMethod, a.get(1));
   const std::optional<std::size_t> at = insertionPoint(a.get(2), length(self));
   if (!at) {
-    addPiece(self, piece);
+    addPiece(self, piece.str());
     return self;
   }
   std::string text(joined(self).str());
@@ -203,8 +229,9 @@ core::Value lengthMethod(core::ObjectView self, core::Args&) {
 }
 
 core::Value toString(core::ObjectView self, core::Args&) {
-  const core::Value& capacity = self.ivar(slots().capacity);
-  const core::Value& text = joined(self);
+  core::Value keep;
+  const core::Value& capacity = slots().capacity.read(self, keep);
+  const core::Value text = joined(self);
   return capacity > core::Value(0) ? core::LEFT(text, capacity) : text;
 }
 
@@ -220,10 +247,9 @@ core::Value nothing(core::ObjectView self, core::Args&) {
 
 core::Value STRINGBUILDER() {
   return core::defineClass("StringBuilder", [](core::ClassBuilder& c) {
-    c.var("cString", core::Vis::Hidden);
-    c.var("nCapacity", core::Vis::Hidden);
-    c.var("aPieces", core::Vis::Hidden);
-    c.var("nPiecesLen", core::Vis::Hidden);
+    slots().text = core::SlotHandle::declare(c, "cString", core::Vis::Hidden);
+    slots().capacity = core::SlotHandle::declare(c, "nCapacity", core::Vis::Hidden);
+    core::declareNativeState<Pending>(c);
     c.method("_convertValue", convertMethod, core::Plain, core::Vis::Hidden);
     const std::pair<const char*, Method> exported[] = {
         {"init", init},

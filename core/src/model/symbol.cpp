@@ -1,6 +1,9 @@
 // The registry of names: every message, member, class and function name of the process, interned
 // once and matched without regard to case.
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <shared_mutex>
 #include <unordered_map>
@@ -48,8 +51,22 @@ struct ExactHash {
 // A name exactly as some C string spelled it, and its symbol: what a cached literal is checked
 // against. Kept for the process, like the symbols.
 struct Spelling {
+  Spelling(const detail::SymbolRep* r, std::string_view t) : rep(r), text(t) {
+    // The first bytes with the terminating zero, as one word: most names fit it whole.
+    const std::size_t n = std::min<std::size_t>(text.size() + 1, 8);
+    std::memcpy(&head, text.c_str(), n);
+    if (n == 8) {
+      headMask = ~std::uint64_t{0};
+    } else if constexpr (std::endian::native == std::endian::little) {
+      headMask = (std::uint64_t{1} << (8 * n)) - 1;  // the first bytes are the low ones
+    } else {
+      headMask = ~std::uint64_t{0} << (8 * (8 - n));
+    }
+  }
   const detail::SymbolRep* rep;
   std::string text;
+  std::uint64_t head = 0;  // text's first bytes (and its zero, when it fits), in memory order
+  std::uint64_t headMask;  // the bytes of head that count
 };
 
 struct SymbolTable {
@@ -100,7 +117,7 @@ const Spelling* spelling(const char* text) {
   auto it = t.spellings.find(name);
   if (it != t.spellings.end()) return it->second.get();
   // Complete before it is entered: a failed allocation leaves no empty entry behind.
-  auto made = std::make_unique<Spelling>(Spelling{internLocked(t, name), std::string(name)});
+  auto made = std::make_unique<Spelling>(internLocked(t, name), name);
   const Spelling* known = made.get();
   t.spellings.emplace(std::string(name), std::move(made));
   return known;
@@ -129,10 +146,23 @@ LiteralEntry& literalEntry(const char* text) noexcept {
   return literals[(h * 0x9E3779B97F4A7C15ull) >> (64 - kLiteralBits)];
 }
 
-// Whether the C string has exactly these bytes; stops at the first difference, so it never reads
-// past the C string's end.
-bool spells(const char* text, const std::string& bytes) noexcept {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+// Whether the C string has exactly the spelling's bytes. Byte by byte it stops at the first
+// difference, so it never reads past the C string's end; the first word is compared at once where
+// the eight bytes lie in one page, which a read cannot fault on even past the string's end (the
+// bytes beyond it are masked off or differ from the spelling's). The address sanitizer would
+// report that read, so it is not instrumented.
+__attribute__((no_sanitize("address"))) bool spells(const char* text,
+                                                      const Spelling& known) noexcept {
+  const std::string& bytes = known.text;
+  std::size_t from = 0;
+  if ((reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text, 8);
+    if ((word & known.headMask) != known.head) return false;
+    if (bytes.size() < 8) return true;  // the zero was among the bytes compared
+    from = 8;
+  }
+  for (std::size_t i = from; i < bytes.size(); ++i) {
     if (text[i] != bytes[i]) return false;
   }
   return text[bytes.size()] == '\0';
@@ -156,14 +186,25 @@ bool sameName(std::string_view a, std::string_view b) noexcept {
 
 Symbol::Symbol(std::string_view name) : rep_(intern(name)), id_(rep_->id) {}
 
+namespace {
+
+// A C string the cache does not know yet: enters it, so that the next send from that call site
+// finds it.
+[[gnu::noinline]] const Spelling* learn(LiteralEntry& e, const char* name) {
+  const Spelling* known = spelling(name);
+  e.text.store(name, std::memory_order_relaxed);
+  e.spelling.store(known, std::memory_order_release);
+  return known;
+}
+
+}  // namespace
+
 Symbol::Symbol(const char* name) {
   LiteralEntry& e = literalEntry(name);
   const Spelling* known = e.spelling.load(std::memory_order_acquire);
-  if (!known || e.text.load(std::memory_order_relaxed) != name || !spells(name, known->text))
+  if (!known || e.text.load(std::memory_order_relaxed) != name || !spells(name, *known))
       [[unlikely]] {
-    known = spelling(name);
-    e.text.store(name, std::memory_order_relaxed);
-    e.spelling.store(known, std::memory_order_release);
+    known = learn(e, name);
   }
   rep_ = known->rep;
   id_ = rep_->id;
