@@ -1,9 +1,12 @@
 // Fixed batches of sends for counting instructions under callgrind (scripts/callgrind_sends.sh),
-// beside the same batches in Lua: counts that, unlike times, do not move with the host's CPU.
+// beside the same batches in Lua (and std::string, a locked std::deque): counts that, unlike times, do not move with the host's CPU.
 // Each batch runs in a function of its own name, which the script gives to --toggle-collect.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
 
 #include "core/core.h"
 #include "lua_peer.h"
@@ -71,6 +74,26 @@ __attribute__((noinline)) void builder_append(const core::Value& cls) {
   sb.send("toString");
 }
 
+__attribute__((noinline)) void std_string_append() {
+  const std::string piece("Zeile ");
+  std::string s;
+  for (int i = 0; i < kBatch; ++i) s.append(piece);
+  asm volatile("" : : "r"(s.data()) : "memory");  // the text counts as used
+}
+
+__attribute__((noinline)) void locked_deque_fill_drain() {
+  std::mutex lock;
+  std::deque<core::Value> queue;
+  for (int i = 0; i < kBatch; ++i) {
+    std::lock_guard guard(lock);
+    queue.emplace_back(i);
+  }
+  for (int i = 0; i < kBatch; ++i) {
+    std::lock_guard guard(lock);
+    queue.pop_front();
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -87,6 +110,8 @@ int main() {
   list_add(toolbelt::ARRAYLIST());
   queue_fill_drain(queue);
   builder_append(toolbelt::STRINGBUILDER());
+  std_string_append();
+  locked_deque_fill_drain();
   std::printf("batch %d\n", kBatch);
   return EXIT_SUCCESS;
 }

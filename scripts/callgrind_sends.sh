@@ -11,11 +11,11 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 printf '%-20s %14s %10s\n' batch instructions per-call
 for fn in lua_count list_count_symbol list_count_literal lua_add list_add queue_fill_drain \
-          builder_append; do
+          locked_deque_fill_drain builder_append std_string_append; do
   valgrind --tool=callgrind --callgrind-out-file="$out/$fn" --toggle-collect="*$fn*" \
     "$exe" >/dev/null 2>&1
   ir=$(callgrind_annotate "$out/$fn" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
   calls=$batch
-  [ "$fn" = queue_fill_drain ] && calls=$((batch * 2))  # a put and a get per element
+  case $fn in *fill_drain) calls=$((batch * 2)) ;; esac  # a put and a get per element
   printf '%-20s %14s %10.1f\n' "$fn" "$ir" "$(awk -v i="$ir" -v c="$calls" 'BEGIN {print i / c}')"
 done

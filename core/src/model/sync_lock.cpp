@@ -4,26 +4,10 @@
 
 namespace core {
 
-namespace {
-
-// Any address unique to the running thread identifies it.
-std::uintptr_t threadId() noexcept {
+// Any address unique to the running thread identifies it, where the thread pointer is not at hand.
+std::uintptr_t SyncLock::threadMarker() noexcept {
   __attribute__((tls_model("initial-exec"))) thread_local char marker;
   return reinterpret_cast<std::uintptr_t>(&marker);
-}
-
-}  // namespace
-
-void SyncLock::lock() noexcept {
-  std::uintptr_t me = threadId();
-  if (owner_.load(std::memory_order_relaxed) == me) {
-    ++depth_;
-    return;
-  }
-  std::uint32_t expected = 0;
-  if (!state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) lockContended();
-  owner_.store(me, std::memory_order_relaxed);
-  depth_ = 1;
 }
 
 void SyncLock::lockContended() noexcept {
@@ -39,7 +23,7 @@ void SyncLock::lockContended() noexcept {
 }
 
 bool SyncLock::try_lock() noexcept {
-  std::uintptr_t me = threadId();
+  std::uintptr_t me = thisThread();
   if (owner_.load(std::memory_order_relaxed) == me) {
     ++depth_;
     return true;
@@ -51,10 +35,8 @@ bool SyncLock::try_lock() noexcept {
   return true;
 }
 
-void SyncLock::unlock() noexcept {
-  if (--depth_ > 0) return;
-  owner_.store(0, std::memory_order_relaxed);
-  if (state_.exchange(0, std::memory_order_release) == 2) state_.notify_one();
+void SyncLock::wakeOne() noexcept {
+  state_.notify_one();
 }
 
 }  // namespace core
