@@ -223,16 +223,22 @@ class CORE_API Value {
 static_assert(sizeof(Value) <= 16, "Value must stay within 16 bytes");
 
 // Exact equality (==): same kind, strings byte for byte, numerics by value, identity for
-// arrays, blocks and objects; raises nothing.
+// arrays, blocks and objects; raises nothing. Numerics are equal exactly when compare() finds
+// them so, which makes NaN equal to NaN and to nothing else.
 CORE_API bool exactEquals(const Value& a, const Value& b) noexcept;
-// Plain equality (=): agrees with exact equality for every kind; strings of different lengths
-// are unequal (no prefix matching), so a scan by value never finds "abc" when asked for "ab".
-CORE_API bool plainEquals(const Value& a, const Value& b) noexcept;
+// Plain equality (=) is exact equality here: the one case where the two may differ, strings of
+// different lengths, is decided as unequal (no prefix matching), so a scan by value never finds
+// "abc" when asked for "ab". Raises nothing.
+inline bool plainEquals(const Value& a, const Value& b) noexcept {
+  return exactEquals(a, b);
+}
 inline bool operator==(const Value& a, const Value& b) noexcept {
   return exactEquals(a, b);
 }
 // Order comparison of two numerics, dates, strings (byte order) or logicals (false first); any
-// other pair raises an ErrorObject (GenCode::Argument).
+// other pair raises an ErrorObject (GenCode::Argument). Numerics compare by their exact values;
+// NaN stands after every number, infinity included, and equal to any other NaN, so the order
+// is a strict weak one (ASORT without a block puts NaNs last).
 CORE_API int compare(const Value& a, const Value& b);
 inline bool operator<(const Value& a, const Value& b) {
   return compare(a, b) < 0;
