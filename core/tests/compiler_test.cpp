@@ -9,6 +9,7 @@
 
 #include "core/compiler.h"
 #include "core/core.h"
+#include "core_testing/failing_allocations.h"
 
 using namespace core;
 
@@ -183,6 +184,27 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalCase{"{|s| AEVAL({'a', 'b'}, {|e, i| s += IIF(i > 1, ',', '') + e}), s}",
                                {Value("")},
                                Value("a,b")}));
+
+// Reading a parameter the caller left out gives NIL and makes no cell for it; one assigned
+// first is read back from the cell the assignment made.
+TEST(CompiledBlock, ReadingAParameterLeftOutAllocatesNothing) {
+  struct Case {
+    const char* source;
+    Value expected;
+  } cases[] = {
+      {"{|a, b| b}", Value()},
+      {"{|a, b| b == NIL}", Value(true)},
+      {"{|a, b, c| IIF(c == NIL, a, c)}", Value(1)},
+  };
+  for (const Case& c : cases) {
+    const Block b = compileBlock(c.source);
+    Value got;
+    const auto run = core_testing::runFailingAllocation(1, [&] { got = b(1); });
+    EXPECT_FALSE(run.reached) << c.source;
+    EXPECT_TRUE(same(got, c.expected)) << c.source << " gave " << show(got);
+  }
+  EXPECT_EQ(compileBlock("{|a, b| b := 'x', b}")(1).str(), "x");
+}
 
 TEST(CompiledBlock, KeepsItsSourceText) {
   const char* text = " {|x| x + 1} ";
