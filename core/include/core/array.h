@@ -212,6 +212,13 @@ class ArrayItems {
 
 // ---------------------------------------------------------------------------------------------
 // ValueArray: ordered, 1-based, growable, shared by reference.
+//
+// An array has no lock. Several threads may read one array at once (size, at, iteration,
+// copying its elements out, ASCAN, AEVAL without storing) while no thread changes it. A change
+// (assigning an element through at or operator[], add, and every array function that changes
+// the array) must not overlap any other use of the same array from another thread: an array
+// shared for changing is used only under one lock, such as the SYNC lock of the object that
+// keeps it. Copying and dropping Array handles is safe on any thread (value.h).
 class CORE_API Array {
  public:
   // A new empty array, or one with the given elements; a new array shares nothing with another.
