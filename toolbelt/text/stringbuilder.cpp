@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/arrays.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/klass.h"
@@ -96,7 +97,7 @@ void addPiece(core::ObjectView self, const core::Value& piece) {
 // Replaces the whole text, waiting pieces included.
 void setText(core::ObjectView self, core::Value text) {
   self.ivar(slots().text) = std::move(text);
-  self.ivar(slots().pieces).array().items().clear();
+  core::ASIZE(self.ivar(slots().pieces), 0);
   self.ivar(slots().piecesLength) = core::Value(0);
 }
 
@@ -205,7 +206,10 @@ core::Value lengthMethod(core::ObjectView self, core::Args&) {
 core::Value toString(core::ObjectView self, core::Args&) {
   const core::Value& capacity = self.ivar(slots().capacity);
   const core::Value& text = joined(self);
-  return capacity > core::Value(0) ? core::LEFT(text, capacity) : text;
+  // Only a capacity that cuts the text takes LEFT: one beyond it leaves the text whole, and so
+  // does NaN, which orders after every number.
+  const bool cuts = capacity > core::Value(0) && capacity < core::Value(text.str().size());
+  return cuts ? core::LEFT(text, capacity) : text;
 }
 
 core::Value asArray(core::ObjectView self, core::Args&) {
