@@ -212,8 +212,8 @@ TEST(Arrays, CloneCopiesNestedArraysAndSharesObjects) {
   AADD(cyclic, cyclic);
   Value c2 = ACLONE(cyclic);
   EXPECT_EQ(c2.array().at(2).identity(), c2.identity());
-  cyclic.array().items().clear();  // break the cycles so both are freed
-  c2.array().items().clear();
+  ASIZE(cyclic, 0);  // break the cycles so both are freed
+  ASIZE(c2, 0);
 }
 
 TEST(Arrays, SortAndTail) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -21,13 +22,8 @@ bool same(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   if (a.isFloat() && std::isnan(a.floatUnchecked())) return std::isnan(b.floatUnchecked());
   if (!a.isArray()) return exactEquals(a, b);
-  const auto& x = a.array().items();
-  const auto& y = b.array().items();
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (!same(x[i], y[i])) return false;
-  }
-  return true;
+  const Array x = a.array(), y = b.array();
+  return std::equal(x.begin(), x.end(), y.begin(), y.end(), same);
 }
 
 std::string show(const Value& v) {
