@@ -13,6 +13,15 @@ using namespace core;
 
 namespace {
 
+// An array has one index base for its users: the 1-based, checked access. Its 0-based elements
+// are the family's own (core_internal/array_items.h).
+template <class A>
+concept OffersRawElements = requires(A a) {
+  a.items();
+};
+static_assert(!OffersRawElements<Array>);
+static_assert(!OffersRawElements<const Array>);
+
 // The array as text, to compare whole contents in one expectation.
 std::string show(const Value& a) {
   return VAR2CHAR(a).string();
