@@ -3,11 +3,24 @@
 #include <random>
 #include <vector>
 
+#include <cmath>
+#include <limits>
+
+#include "core/compiler.h"
 #include "core/core.h"
 
 using namespace core;
 
 namespace {
+
+// An array has one index base for its users: the 1-based, checked access. Its 0-based elements
+// are the family's own (core_internal/array_items.h).
+template <class A>
+concept OffersRawElements = requires(A a) {
+  a.items();
+};
+static_assert(!OffersRawElements<Array>);
+static_assert(!OffersRawElements<const Array>);
 
 // The array as text, to compare whole contents in one expectation.
 std::string show(const Value& a) {
@@ -208,8 +221,8 @@ TEST(Arrays, CloneCopiesNestedArraysAndSharesObjects) {
   AADD(cyclic, cyclic);
   Value c2 = ACLONE(cyclic);
   EXPECT_EQ(c2.array().at(2).identity(), c2.identity());
-  cyclic.array().items().clear();  // break the cycles so both are freed
-  c2.array().items().clear();
+  ASIZE(cyclic, 0);  // break the cycles so both are freed
+  ASIZE(c2, 0);
 }
 
 TEST(Arrays, SortAndTail) {
@@ -227,4 +240,36 @@ TEST(Arrays, SortAndTail) {
   ASORT(many, Value(), Value(), Block([](Args&) { return Value(true); }));
   EXPECT_EQ(LEN(many).intUnchecked(), 100);
   EXPECT_THROW(ASORT(Value(Array{1, "a"})), ErrorException);
+}
+
+// Sorting numerics with NaNs among them puts the numbers in order and the NaNs last, whether
+// the sort orders by itself or through a block comparing with <; a scan by value finds a NaN.
+TEST(Arrays, SortPutsNaNsAfterEveryNumber) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    void (*sort)(Value&);
+  } cases[] = {
+      {"ASORT", [](Value& a) { ASORT(a); }},
+      {"ASORT with a < block",
+       [](Value& a) { ASORT(a, Value(), Value(), compileBlock("{|x, y| x < y}")); }},
+  };
+  for (const auto& c : cases) {
+    Value a(Array{nan, 3, nan, -kInf, 1, kInf, nan, 2, 1.5, 0});
+    c.sort(a);
+    const Array sorted = a.array();
+    ASSERT_EQ(sorted.size(), 10u) << c.name;
+    const Value numbers[] = {-kInf, 0, 1, 1.5, 2, 3, kInf};
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+      EXPECT_TRUE(exactEquals(sorted[static_cast<std::int64_t>(i + 1)], numbers[i]))
+          << c.name << " at " << i + 1 << ": "
+          << VAR2CHAR(sorted[static_cast<std::int64_t>(i + 1)]).str();
+    }
+    for (std::int64_t n = 8; n <= 10; ++n) {
+      EXPECT_TRUE(sorted[n].isFloat() && std::isnan(sorted[n].floatUnchecked()))
+          << c.name << " at " << n;
+    }
+    EXPECT_EQ(ASCAN(a, nan).intUnchecked(), 8) << c.name;
+  }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "core/compiler.h"
 #include "core/core.h"
+#include "core_testing/failing_allocations.h"
 
 using namespace core;
 
@@ -19,13 +22,8 @@ bool same(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   if (a.isFloat() && std::isnan(a.floatUnchecked())) return std::isnan(b.floatUnchecked());
   if (!a.isArray()) return exactEquals(a, b);
-  const auto& x = a.array().items();
-  const auto& y = b.array().items();
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (!same(x[i], y[i])) return false;
-  }
-  return true;
+  const Array x = a.array(), y = b.array();
+  return std::equal(x.begin(), x.end(), y.begin(), y.end(), same);
 }
 
 std::string show(const Value& v) {
@@ -183,6 +181,75 @@ INSTANTIATE_TEST_SUITE_P(
                       EvalCase{"{|s| AEVAL({'a', 'b'}, {|e, i| s += IIF(i > 1, ',', '') + e}), s}",
                                {Value("")},
                                Value("a,b")}));
+
+// One rule for decimal and hexadecimal literals alike: a whole number that fits in 64 bits is
+// integral, a larger one the nearest floating value (ties to even) at any length, and one
+// beyond the floating range is refused.
+TEST(CompiledBlock, NumberLiteralsFollowOneRuleInEveryForm) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const double two63 = std::ldexp(1.0, 63), two64 = std::ldexp(1.0, 64);
+  const double twoPast64 = two64 + 4096.0;  // the next floating value after 2^64
+  struct Case {
+    std::string literal;
+    std::optional<Value> expected;  // none: refused
+  } cases[] = {
+      {"9223372036854775807", Value(kMax)},
+      {"0x7FFFFFFFFFFFFFFF", Value(kMax)},
+      {"9223372036854775808", Value(two63)},
+      {"0x8000000000000000", Value(two63)},
+      {"18446744073709551615", Value(two64)},
+      {"0xFFFFFFFFFFFFFFFF", Value(two64)},
+      {"0xffffffffffffffff", Value(two64)},
+      {"18446744073709551616", Value(two64)},
+      {"0x10000000000000000", Value(two64)},
+      {"18446744073709553664", Value(two64)},  // halfway: to the even one
+      {"0x10000000000000800", Value(two64)},
+      {"18446744073709553665", Value(twoPast64)},
+      {"0x10000000000000801", Value(twoPast64)},
+      {"340282366920938463463374607431768211456", Value(std::ldexp(1.0, 128))},
+      {"0x1" + std::string(32, '0'), Value(std::ldexp(1.0, 128))},
+      {std::string(40, '0') + "42", Value(42)},
+      {"0x" + std::string(40, '0') + "1F", Value(31)},
+      {"1" + std::string(309, '0'), std::nullopt},
+      {"0x1" + std::string(256, '0'), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string source = "{|| " + c.literal + "}";
+    if (!c.expected) {
+      const auto failure = failureOf([&] { compileBlock(source); });
+      ASSERT_TRUE(failure) << c.literal;
+      EXPECT_EQ(failure->code, GenCode::Compiler) << c.literal;
+      EXPECT_NE(failure->description.find("position 5:"), std::string::npos) << c.literal;
+      continue;
+    }
+    const Value got = run(source, {});
+    EXPECT_TRUE(same(got, *c.expected))
+        << c.literal << " gave " << show(got) << ", expected " << show(*c.expected);
+  }
+  EXPECT_FALSE(run("{|| 0x8000000000000000 < 0}", {}).isTrue());
+  EXPECT_TRUE(run("{|| 0xFFFFFFFFFFFFFFFF == 18446744073709551615}", {}).isTrue());
+}
+
+// Reading a parameter the caller left out gives NIL and makes no cell for it; one assigned
+// first is read back from the cell the assignment made.
+TEST(CompiledBlock, ReadingAParameterLeftOutAllocatesNothing) {
+  struct Case {
+    const char* source;
+    Value expected;
+  } cases[] = {
+      {"{|a, b| b}", Value()},
+      {"{|a, b| b == NIL}", Value(true)},
+      {"{|a, b, c| IIF(c == NIL, a, c)}", Value(1)},
+  };
+  for (const Case& c : cases) {
+    const Block b = compileBlock(c.source);
+    Value got;
+    const auto run = core_testing::runFailingAllocation(1, [&] { got = b(1); });
+    EXPECT_FALSE(run.reached) << c.source;
+    EXPECT_TRUE(same(got, c.expected)) << c.source << " gave " << show(got);
+  }
+  EXPECT_EQ(compileBlock("{|a, b| b := 'x', b}")(1).str(), "x");
+}
 
 TEST(CompiledBlock, KeepsItsSourceText) {
   const char* text = " {|x| x + 1} ";

@@ -178,8 +178,62 @@ TEST(Value, IntegralAndFloatingCompareExactly) {
     EXPECT_EQ(c.a < c.b, c.order < 0) << what;
     EXPECT_EQ(c.a > c.b, c.order > 0) << what;
   }
-  const Value nan(std::nan(""));
-  EXPECT_FALSE(exactEquals(Value(1), nan));
+}
+
+// NaN has one place in the order: after every number, infinity included, and equal to every
+// NaN. Equality agrees with the order, so a scan finds the NaN a sort put last.
+TEST(Value, NaNStandsAfterEveryNumber) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Value nan(std::numeric_limits<double>::quiet_NaN());
+  struct Case {
+    Value other;
+    int order;  // sign of NaN compared with other
+  } cases[] = {
+      {Value(1), 1},
+      {Value(-1.5), 1},
+      {Value(std::numeric_limits<std::int64_t>::max()), 1},
+      {Value(std::numeric_limits<std::int64_t>::min()), 1},
+      {Value(std::numeric_limits<double>::max()), 1},
+      {Value(kInf), 1},
+      {Value(-kInf), 1},
+      {nan, 0},
+      {Value(-std::numeric_limits<double>::quiet_NaN()), 0},
+      {Value(std::nan("7")), 0},
+  };
+  for (const auto& c : cases) {
+    const std::string what = "NaN vs " + VAR2CHAR(c.other).string();
+    EXPECT_EQ(compare(nan, c.other), c.order) << what;
+    EXPECT_EQ(compare(c.other, nan), -c.order) << what;
+    EXPECT_EQ(exactEquals(nan, c.other), c.order == 0) << what;
+    EXPECT_EQ(exactEquals(c.other, nan), c.order == 0) << what;
+    EXPECT_EQ(plainEquals(nan, c.other), c.order == 0) << what;
+    EXPECT_EQ(nan < c.other, c.order < 0) << what;
+    EXPECT_EQ(nan >= c.other, c.order >= 0) << what;
+    EXPECT_EQ(c.other<nan, c.order> 0) << what;
+    EXPECT_EQ(c.other <= nan, c.order >= 0) << what;
+  }
+}
+
+// compare() is a strict weak order over numerics with NaN among them: < is irreflexive and
+// transitive, and "neither below the other" is transitive too, as sorting needs.
+TEST(Value, NumericOrderWithNaNIsStrictWeak) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Value values[] = {Value(std::nan("")),  Value(-kInf),     Value(1),    Value(1.0),
+                          Value(2.5),           Value(kInf),      Value(-0.0), Value(0),
+                          Value(-std::nan("")), Value(INT64_MAX), Value(3)};
+  const auto less = [](const Value& x, const Value& y) { return compare(x, y) < 0; };
+  const auto same = [&](const Value& x, const Value& y) { return !less(x, y) && !less(y, x); };
+  for (const Value& a : values) {
+    EXPECT_FALSE(less(a, a)) << VAR2CHAR(a).str();
+    for (const Value& b : values) {
+      for (const Value& c : values) {
+        const std::string what =
+            VAR2CHAR(a).string() + ", " + VAR2CHAR(b).string() + ", " + VAR2CHAR(c).string();
+        EXPECT_TRUE(!(less(a, b) && less(b, c)) || less(a, c)) << what;
+        EXPECT_TRUE(!(same(a, b) && same(b, c)) || same(a, c)) << what;
+      }
+    }
+  }
 }
 
 // Constructors take what a C++ value means or do not compile: a character is a one-byte

@@ -14,6 +14,7 @@
 
 #include "container.h"
 #include "core/value.h"
+#include "core_internal/views.h"
 #include "key_hash.h"
 #include "property_table.h"
 #include "shared_keys.h"
@@ -134,7 +135,7 @@ class Assembly {
     if (top.array && top.container.isNil()) {
       top.container = Value(core::Array::taking(from, to));
     } else if (top.array) {
-      core::ArrayItems& items = top.container.array().items();
+      core::ArrayItems& items = core::ArrayView(top.container).items();
       items.reserve(items.size() + static_cast<std::size_t>(to - from));
       for (; from != to; ++from) items.push_back(std::move(*from));
     } else {

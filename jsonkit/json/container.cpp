@@ -8,6 +8,7 @@
 #include "core/activation.h"
 #include "core/arrays.h"
 #include "core_internal/class_shortcuts.h"
+#include "core_internal/views.h"
 #include "jsonkit/json.h"
 #include "memory_guard.h"
 #include "property_table.h"
@@ -106,7 +107,7 @@ Value unserializeStep(ObjectView self, Args& a) {
 Value onUnserializePop(ObjectView self, Args&) {
   const Value info = self.get(collectedName());
   if (info.isNil() || info.array().empty()) return Value();
-  pairUp(info.array().items(),
+  pairUp(core::ArrayView(info).items(),
          [&](const Value& key, const Value& value) { self.send(setPropName(), key, value); });
   self.set(collectedName(), Value());
   return Value(self);

@@ -22,7 +22,7 @@ Value moveElement(const Value& aArray, const Value& nFrom, const Value& nTo) {
   const std::int64_t to = nTo.toInt();
   array.at(from);
   array.at(to);
-  const auto first = array.items().begin();
+  const auto first = array.begin();
   if (from < to) {
     std::rotate(first + (from - 1), first + from, first + to);
   } else if (to < from) {

@@ -104,7 +104,7 @@ std::string writeArray(const Array& root, const ObjectView* viaClass) {
       continue;
     }
     if (top.next > 0) out += ',';
-    Value x = top.array.items()[top.next++];
+    Value x = top.array[static_cast<std::int64_t>(++top.next)];
     if (!x.isArray()) {
       appendLeaf(out, x);
       continue;

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/arrays.h"
 #include "core/convert.h"
 #include "core/dates.h"
 #include "core/klass.h"
@@ -232,7 +233,10 @@ core::Value toString(core::ObjectView self, core::Args&) {
   core::Value keep;
   const core::Value& capacity = slots().capacity.read(self, keep);
   const core::Value text = joined(self);
-  return capacity > core::Value(0) ? core::LEFT(text, capacity) : text;
+  // Only a capacity that cuts the text takes LEFT: one beyond it leaves the text whole, and so
+  // does NaN, which orders after every number.
+  const bool cuts = capacity > core::Value(0) && capacity < core::Value(text.str().size());
+  return cuts ? core::LEFT(text, capacity) : text;
 }
 
 core::Value asArray(core::ObjectView self, core::Args&) {

@@ -33,17 +33,16 @@ class CORE_API Args {
   // PCOUNT, and whether position n was supplied; raise nothing.
   int count() const noexcept { return count_; }
   bool has(int n) const noexcept { return n >= 1 && n <= count_; }
-  // Cell n to read or assign (a position beyond PCOUNT gets a spare NIL cell), and a read that
-  // gives NIL beyond PCOUNT. operator[] raises an ErrorObject (GenCode::Bound) for a position
-  // below 1, and std::bad_alloc; get and cells() (the array of cells) raise nothing.
+  // Cell n to read or assign (a position beyond PCOUNT gets a spare NIL cell), and a read of
+  // cell n that makes no cell: what an assignment left in a spare one, else a shared NIL.
+  // operator[] raises an ErrorObject (GenCode::Bound) for a position below 1, and
+  // std::bad_alloc; get and cells() (the array of cells) raise nothing and allocate nothing.
   Value& operator[](int n);
-  const Value& get(int n) const noexcept {
-    static const Value nil;
-    return has(n) ? *cells_[n - 1] : nil;
-  }
+  const Value& get(int n) const noexcept { return has(n) ? *cells_[n - 1] : spare(n); }
   Value* const* cells() const noexcept { return cells_; }
 
  private:
+  const Value& spare(int n) const noexcept;
   Value* const* cells_;
   int count_;
   std::unique_ptr<detail::SpareCells, detail::SpareCellsDeleter> spare_;

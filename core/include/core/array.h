@@ -1,12 +1,9 @@
-// Arrays: the elements of an array (ArrayItems) and the shared, 1-based array (Array).
+// Arrays: the shared, 1-based array (Array).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
-#include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -18,200 +15,14 @@
 namespace core {
 
 // ---------------------------------------------------------------------------------------------
-// The elements of an array: contiguous and 0-based, with the operations of a vector. An array
-// made at its final size keeps its elements in its own allocation, after the representation;
-// growing past that moves them to storage of their own. Elements erased at the front leave a
-// gap before the first element that is closed only once it is larger than what remains, so
-// taking from the front of a long array, as a queue does, costs as little per element as taking
-// from its back. The gap's first slot, no longer an element, remembers where the storage starts.
-class ArrayItems {
- public:
-  // The container types of the standard library: elements are Values, iterators plain pointers.
-  using value_type = Value;
-  using size_type = std::size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = Value&;
-  using const_reference = const Value&;
-  using iterator = Value*;
-  using const_iterator = const Value*;
-
-  // No elements, or those of a vector (assignment replaces them all); the vector's elements
-  // raise std::bad_alloc only. Not copyable: the elements belong to one array.
-  ArrayItems() = default;
-  ArrayItems(std::vector<Value> items) { *this = std::move(items); }
-  ArrayItems(const ArrayItems&) = delete;
-  ArrayItems& operator=(const ArrayItems&) = delete;
-  ArrayItems& operator=(std::vector<Value> items) {
-    clear();
-    reserve(items.size());
-    for (Value& v : items) new (first_ + size_++) Value(std::move(v));
-    return *this;
-  }
-  ~ArrayItems() {
-    std::destroy_n(first_, size_);
-    releaseStorage();
-  }
-
-  // Count, emptiness, iteration and 0-based access; raise nothing (an index out of range, or
-  // front/back of no elements, is the caller's fault and is not checked).
-  size_type size() const noexcept { return size_; }
-  bool empty() const noexcept { return size_ == 0; }
-  iterator begin() noexcept { return first_; }
-  iterator end() noexcept { return first_ + size_; }
-  const_iterator begin() const noexcept { return first_; }
-  const_iterator end() const noexcept { return first_ + size_; }
-  Value& operator[](size_type i) noexcept { return first_[i]; }
-  const Value& operator[](size_type i) const noexcept { return first_[i]; }
-  Value& front() noexcept { return first_[0]; }
-  const Value& front() const noexcept { return first_[0]; }
-  Value& back() noexcept { return first_[size_ - 1]; }
-  const Value& back() const noexcept { return first_[size_ - 1]; }
-
-  // Appends x; growing raises std::bad_alloc only.
-  void push_back(Value x) { emplace_back(std::move(x)); }
-  template <class... A>
-  // Builds an element in place at the end and gives it; growing raises std::bad_alloc only.
-  Value& emplace_back(A&&... args) {
-    if (size_ == room()) {
-      // The new element is made before the old ones move: args may name one of them.
-      Value v(std::forward<A>(args)...);
-      grow();
-      return *new (first_ + size_++) Value(std::move(v));
-    }
-    return *new (first_ + size_++) Value(std::forward<A>(args)...);
-  }
-  // Drops the last element, or all; raise nothing.
-  void pop_back() noexcept { std::destroy_at(first_ + --size_); }
-  void clear() noexcept {
-    std::destroy_n(first_, size_);
-    size_ = 0;
-  }
-  // Sets the count (new elements are NIL); growing raises std::bad_alloc only.
-  void resize(size_type n) {
-    if (n < size_) {
-      std::destroy(first_ + n, first_ + size_);
-      size_ = static_cast<std::uint32_t>(n);
-      return;
-    }
-    reserve(n);
-    std::uninitialized_default_construct(first_ + size_, first_ + n);
-    size_ = static_cast<std::uint32_t>(n);
-  }
-  // Makes room for n elements in all; raises std::bad_alloc only.
-  void reserve(size_type n) {
-    if (n > room()) moveTo(n);
-  }
-
-  // Inserts x before pos, into the gap when pos is the front; gives x's position and raises
-  // std::bad_alloc only.
-  iterator insert(const_iterator pos, Value x) {
-    const auto at = static_cast<size_type>(pos - begin());
-    if (at == 0 && hasGap()) {
-      Value* start = storageStart();
-      --first_;
-      ++size_;
-      room_ += 1;
-      new (first_) Value(std::move(x));
-      if (first_ == start) {
-        room_ &= ~kGap;
-      } else {
-        rememberStart(start);
-      }
-      return first_;
-    }
-    if (size_ == room()) grow();
-    if (at == size_) {
-      new (first_ + size_++) Value(std::move(x));
-    } else {
-      new (first_ + size_) Value(std::move(first_[size_ - 1]));
-      std::move_backward(first_ + at, first_ + size_ - 1, first_ + size_);
-      first_[at] = std::move(x);
-      ++size_;
-    }
-    return first_ + at;
-  }
-
-  // Erases [first, last) or the element at pos and gives the position after them; erasing from
-  // the front widens the gap instead of moving what follows. Raise nothing.
-  iterator erase(const_iterator first, const_iterator last) {
-    const auto from = static_cast<size_type>(first - begin());
-    const auto to = static_cast<size_type>(last - begin());
-    if (from == to) return begin() + from;
-    if (from == 0) {
-      Value* start = storageStart();
-      std::destroy_n(first_, to);  // released now
-      first_ += to;
-      size_ -= static_cast<std::uint32_t>(to);
-      room_ = (room_ | kGap) - static_cast<std::uint32_t>(to);
-      rememberStart(start);
-      if (static_cast<size_type>(first_ - start) > size_) closeGap();
-      return begin();
-    }
-    Value* out = std::move(first_ + to, end(), first_ + from);
-    std::destroy(out, end());
-    size_ -= static_cast<std::uint32_t>(to - from);
-    return begin() + from;
-  }
-  iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
-
- private:
-  friend struct detail::ArrayRep;
-  static constexpr std::uint32_t kInline = 1u << 31;  // the storage is the array's own
-  static constexpr std::uint32_t kGap = 1u << 30;     // elements were erased at the front
-  static constexpr std::uint32_t kRoom = kGap - 1;
-
-  // Storage inside the array's allocation, for room elements.
-  ArrayItems(Value* storage, std::uint32_t room) noexcept
-      : first_(storage), room_(room | kInline) {}
-
-  size_type room() const noexcept { return room_ & kRoom; }
-  bool hasGap() const noexcept { return room_ & kGap; }
-  Value* storageStart() const noexcept {
-    if (!hasGap()) return first_;
-    Value* start;
-    std::memcpy(&start, static_cast<const void*>(first_ - 1), sizeof start);
-    return start;
-  }
-  void rememberStart(Value* start) noexcept {
-    std::memcpy(static_cast<void*>(first_ - 1), &start, sizeof start);
-  }
-
-  void releaseStorage() noexcept {
-    if (!(room_ & kInline)) ::operator delete(storageStart());
-  }
-
-  // Room for one more element, doubling as a vector does.
-  void grow() { moveTo(size_ ? 2 * static_cast<size_type>(size_) : 1); }
-
-  // Moves the elements to new storage of the given room, without a gap.
-  void moveTo(size_type n) {
-    if (n > kRoom) throw std::bad_alloc();
-    auto* fresh = static_cast<Value*>(::operator new(n * sizeof(Value)));
-    std::uninitialized_move_n(first_, size_, fresh);
-    std::destroy_n(first_, size_);
-    releaseStorage();
-    first_ = fresh;
-    room_ = static_cast<std::uint32_t>(n);
-  }
-
-  // Moves the elements down to the start of the storage: each costs one move per gap at
-  // least as large as the elements, so one per element erased before it, on average.
-  void closeGap() noexcept {
-    Value* start = storageStart();
-    const auto gap = static_cast<std::uint32_t>(first_ - start);
-    std::uninitialized_move_n(first_, size_, start);
-    std::destroy_n(first_, size_);
-    first_ = start;
-    room_ = (room_ & ~kGap) + gap;
-  }
-
-  Value* first_ = nullptr;
-  std::uint32_t size_ = 0;
-  std::uint32_t room_ = 0;  // elements that fit from first_ on, and the two flags above
-};
-
-// ---------------------------------------------------------------------------------------------
 // ValueArray: ordered, 1-based, growable, shared by reference.
+//
+// An array has no lock. Several threads may read one array at once (size, at, iteration,
+// copying its elements out, ASCAN, AEVAL without storing) while no thread changes it. A change
+// (assigning an element through at or operator[], add, and every array function that changes
+// the array) must not overlap any other use of the same array from another thread: an array
+// shared for changing is used only under one lock, such as the SYNC lock of the object that
+// keeps it. Copying and dropping Array handles is safe on any thread (value.h).
 class CORE_API Array {
  public:
   // A new empty array, or one with the given elements; a new array shares nothing with another.
@@ -245,14 +56,12 @@ class CORE_API Array {
 
   // Appends v; raises std::bad_alloc only.
   void add(Value v);
-  // The elements, 0-based, for algorithms of the core and the libraries; raises nothing.
-  ArrayItems& items() noexcept;
-  const ArrayItems& items() const noexcept;
-  // Iteration over the elements; raises nothing.
-  auto begin() noexcept { return items().begin(); }
-  auto end() noexcept { return items().end(); }
-  auto begin() const noexcept { return items().begin(); }
-  auto end() const noexcept { return items().end(); }
+  // Iteration over the elements, first to last; the iterators stay valid while nothing adds to
+  // or removes from the array. They raise nothing.
+  Value* begin() noexcept;
+  Value* end() noexcept;
+  const Value* begin() const noexcept;
+  const Value* end() const noexcept;
 
   // True when both hold the same array (identity); raises nothing.
   bool same(const Array& o) const noexcept { return rep_ == o.rep_; }

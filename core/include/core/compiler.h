@@ -2,12 +2,14 @@
 // its text. A text that is not a valid block raises an ErrorObject (GenCode::Compiler) whose
 // description names the position (1-based byte offset).
 //
-// The language: parameters; integral (also 0x hex) and floating numbers; strings in double or
-// single quotes; .T. .F. NIL; array literals {1, "a"} and nested block literals; the operators
-// + - * / % ** ^ == = != <> # < <= > >= $ .AND. .OR. .NOT. ! and unary + -; := and += -= *= /=
-// %= **= ^=; prefix and postfix ++ --; parentheses, also around a list "(a, b)" whose value is
-// the last; element access a[i], a[i, j]; members and messages o:name, o:name(args); IIF/IF
-// (evaluating only the chosen branch), PCOUNT(), PVALUE(n); and calls of any function
+// The language: parameters; numbers in decimal (with or without a fraction) or 0x hex, where
+// a whole number that fits in 64 bits is integral and a larger one, in either form and of any
+// length, the nearest floating value (beyond the floating range it is refused); strings in
+// double or single quotes; .T. .F. NIL; array literals {1, "a"} and nested block literals; the
+// operators + - * / % ** ^ == = != <> # < <= > >= $ .AND. .OR. .NOT. ! and unary + -; := and
+// += -= *= /= %= **= ^=; prefix and postfix ++ --; parentheses, also around a list "(a, b)" whose
+// value is the last; element access a[i], a[i, j]; members and messages o:name, o:name(args);
+// IIF/IF (evaluating only the chosen branch), PCOUNT(), PVALUE(n); and calls of any function
 // registered by name (registerFunction), looked up on first evaluation and kept from then on.
 // Arguments left out between commas are NIL. Names are matched without regard to case.
 //

@@ -6,6 +6,18 @@
 // ObjectView with copy, retain and release added, so everything a view does an Object does, and an
 // Object passes wherever a view is taken. view.object() gives an Object for code that keeps the
 // object beyond the view's use (a member, a container, a return value), as does Value(view).
+//
+// Threads. Several threads may send to one object at once; a view is used only while its own
+// thread keeps a reference to the object (its own Value or Object), as a send does. The members
+// of an object have no lock: several threads may read a member at once while none assigns it,
+// and an assignment (set, through ivar, or inside a method) must not overlap any other use of
+// that member from another thread. A SYNC method holds the object's re-entrant SYNC lock for
+// its whole call, so methods that all run SYNC never overlap on one object; a method that is
+// not SYNC, and get and set from outside, take no lock. An object whose state several threads
+// change therefore runs every method that touches that state SYNC, or its users take
+// syncLock() around each use. Taking a second object's SYNC lock while holding one (a SYNC
+// method that sends a SYNC method to another object) deadlocks against a thread that takes the
+// two the other way round: take such locks in one order, or one at a time.
 #pragma once
 
 #include <string_view>
@@ -79,7 +91,8 @@ class CORE_API ObjectView {
   bool isClassObject() const noexcept;
   bool isDerivedFrom(std::string_view className) const noexcept;
   bool same(ObjectView o) const noexcept { return rep_ == o.rep_; }
-  // The object's SYNC lock: re-entrant, held by SYNC methods for their whole call.
+  // The object's SYNC lock: re-entrant, held by SYNC methods for their whole call; code outside
+  // the methods takes it to use the object's state as those methods do.
   SyncLock& syncLock() const noexcept;
 
  protected:

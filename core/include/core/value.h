@@ -4,6 +4,27 @@
 // dates, logicals) live in the payload; strings, arrays, code blocks and objects are shared,
 // reference-counted representations. Strings are immutable byte buffers; arrays and objects are
 // shared by reference, so a change made through one holder is seen by all.
+//
+// Threads. Values carry no lock of their own; what several threads may do with shared values:
+// - Scalars and strings never change: any number of threads may read them at once.
+// - Handles (Value, Array, Block, Object) may be copied and dropped on any thread at any time:
+//   reference counts are atomic, and whichever thread drops the last reference frees the
+//   representation. Each thread works on handles of its own, though: one handle variable is a
+//   plain C++ object that several threads may read at once but no thread may assign while
+//   another uses it (copy it into the thread instead).
+// - The elements of an array and the members of an object have no lock. Any number of threads
+//   may read them, and copy values out of them, while no thread changes them. A change (an
+//   element or member assignment, AADD, ADEL, AINS, ASIZE, ASORT, AFILL, AEVAL storing its
+//   results) must not overlap any other use of that array, or of that member, from another
+//   thread. Whoever shares an array or object for changing takes one lock around every use of
+//   it; the family uses the SYNC lock of the object that owns the state (object.h): the
+//   collections run every method that touches their array as a SYNC method.
+// - Defining and finding classes, sending, and evaluating blocks are safe on several threads at
+//   once, as far as the values they touch follow the rules above: a class is defined once under
+//   the class lock and never changes after, names are interned under a lock of their own, and a
+//   block compiled from text keeps nothing from one evaluation to the next (a block made from a
+//   C++ function is as safe as that function). The error handler, guarded regions and the
+//   activation stack belong to the thread that sets them up.
 #pragma once  //
 // The types around Value have headers of their own: counted.h (reference counts), symbol.h
 // (Symbol, Msg), args.h (Args, callWithArgs), arg_list.h (ArgList), array.h (Array), block.h
@@ -223,16 +244,22 @@ class CORE_API Value {
 static_assert(sizeof(Value) <= 16, "Value must stay within 16 bytes");
 
 // Exact equality (==): same kind, strings byte for byte, numerics by value, identity for
-// arrays, blocks and objects; raises nothing.
+// arrays, blocks and objects; raises nothing. Numerics are equal exactly when compare() finds
+// them so, which makes NaN equal to NaN and to nothing else.
 CORE_API bool exactEquals(const Value& a, const Value& b) noexcept;
-// Plain equality (=): agrees with exact equality for every kind; strings of different lengths
-// are unequal (no prefix matching), so a scan by value never finds "abc" when asked for "ab".
-CORE_API bool plainEquals(const Value& a, const Value& b) noexcept;
+// Plain equality (=) is exact equality here: the one case where the two may differ, strings of
+// different lengths, is decided as unequal (no prefix matching), so a scan by value never finds
+// "abc" when asked for "ab". Raises nothing.
+inline bool plainEquals(const Value& a, const Value& b) noexcept {
+  return exactEquals(a, b);
+}
 inline bool operator==(const Value& a, const Value& b) noexcept {
   return exactEquals(a, b);
 }
 // Order comparison of two numerics, dates, strings (byte order) or logicals (false first); any
-// other pair raises an ErrorObject (GenCode::Argument).
+// other pair raises an ErrorObject (GenCode::Argument). Numerics compare by their exact values;
+// NaN stands after every number, infinity included, and equal to any other NaN, so the order
+// is a strict weak one (ASORT without a block puts NaNs last).
 CORE_API int compare(const Value& a, const Value& b);
 inline bool operator<(const Value& a, const Value& b) {
   return compare(a, b) < 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/value.h"
+#include "core_internal/array_items.h"
 
 namespace core {
 

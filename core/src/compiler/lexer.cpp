@@ -98,37 +98,31 @@ Token Lexer::next() {
   return symbol();
 }
 
+// One rule for every form of literal, decimal or hexadecimal: an integral literal that fits in
+// 64 bits is integral, a larger one is the nearest floating value whatever its length, and one
+// beyond the floating range is refused. Fractions are floating.
 Token Lexer::number() {
-  std::size_t start = pos_;
-  std::size_t end = start;
-  if (at(start, '0') && (at(start + 1, 'x') || at(start + 1, 'X')) && start + 2 < src_.size() &&
-      isHexDigit(src_[start + 2])) {
-    end = start + 2;
-    while (end < src_.size() && isHexDigit(src_[end])) ++end;
-    std::uint64_t n = 0;
-    auto r = std::from_chars(src_.data() + start + 2, src_.data() + end, n, 16);
-    if (r.ec != std::errc()) throw SyntaxError{start, "number too large"};
-    Token t = make(Tok::Number, start, end);
-    t.value = Value(static_cast<std::int64_t>(n));
-    return t;
-  }
-  while (end < src_.size() && isDigit(src_[end])) ++end;
-  bool floating = end + 1 < src_.size() && src_[end] == '.' && isDigit(src_[end + 1]);
+  const std::size_t start = pos_;
+  const bool hex = at(start, '0') && (at(start + 1, 'x') || at(start + 1, 'X')) &&
+                   start + 2 < src_.size() && isHexDigit(src_[start + 2]);
+  const std::size_t digits = hex ? start + 2 : start;
+  std::size_t end = digits;
+  while (end < src_.size() && (hex ? isHexDigit(src_[end]) : isDigit(src_[end]))) ++end;
+  const bool floating = !hex && end + 1 < src_.size() && src_[end] == '.' && isDigit(src_[end + 1]);
   if (floating) {
     ++end;
     while (end < src_.size() && isDigit(src_[end])) ++end;
   }
-  const char* first = src_.data() + start;
+  const char* first = src_.data() + digits;
   const char* last = src_.data() + end;
   Token t = make(Tok::Number, start, end);
   std::int64_t n = 0;
-  if (!floating && std::from_chars(first, last, n).ec == std::errc()) {
+  if (!floating && std::from_chars(first, last, n, hex ? 16 : 10).ec == std::errc()) {
     t.value = Value(n);
     return t;
   }
-  // Fractions, and integers too long for 64 bits, are floating.
   double d = 0;
-  auto r = std::from_chars(first, last, d);
+  auto r = std::from_chars(first, last, d, hex ? std::chars_format::hex : std::chars_format::fixed);
   if (r.ec != std::errc()) throw SyntaxError{start, "number too large"};
   t.value = Value(d);
   return t;

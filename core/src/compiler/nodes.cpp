@@ -49,8 +49,9 @@ class Constant final : public Node {
 class LocalParam final : public Target {
  public:
   LocalParam(std::size_t pos, std::size_t index) : Target(pos), n_(static_cast<int>(index + 1)) {}
-  // A parameter the caller left out lives in a cell of the callee's own once assigned.
-  Value eval(Frame& f) const override { return f.args.has(n_) ? f.args.get(n_) : f.args[n_]; }
+  // A parameter the caller left out gets a cell of the callee's own when assigned; reading it
+  // before makes none.
+  Value eval(Frame& f) const override { return f.args.get(n_); }
   Value modify(Frame& f, const Modifier& m) const override {
     Value r = m.rhs->eval(f);
     return m.apply(f.args[n_], std::move(r));

@@ -28,6 +28,13 @@ Value& Args::operator[](int n) {
   return spare_->cells[index];
 }
 
+const Value& Args::spare(int n) const noexcept {
+  static const Value nil;
+  if (!spare_ || n <= count_) return nil;
+  const auto index = static_cast<std::size_t>(n - count_ - 1);
+  return index < spare_->cells.size() ? spare_->cells[index] : nil;
+}
+
 ArgList::ArgList(std::vector<Value> values) {
   for (Value& v : values) add(std::move(v));
 }

@@ -29,11 +29,17 @@ detail::Counted* Array::asCounted() const noexcept {
 std::size_t Array::size() const noexcept {
   return rep_->items.size();
 }
-ArrayItems& Array::items() noexcept {
-  return rep_->items;
+Value* Array::begin() noexcept {
+  return rep_->items.begin();
 }
-const ArrayItems& Array::items() const noexcept {
-  return rep_->items;
+Value* Array::end() noexcept {
+  return rep_->items.end();
+}
+const Value* Array::begin() const noexcept {
+  return rep_->items.begin();
+}
+const Value* Array::end() const noexcept {
+  return rep_->items.end();
 }
 void Array::add(Value v) {
   rep_->items.push_back(std::move(v));

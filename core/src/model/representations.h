@@ -13,6 +13,7 @@
 #include "core/block.h"
 #include "core/klass.h"
 #include "core/value.h"
+#include "core_internal/array_items.h"
 #include "core_internal/native_state.h"
 
 namespace core {
@@ -138,7 +139,7 @@ class ReceiverHold {
 struct SymbolRep {
   SymbolRep(std::uint32_t i, std::string n) : id(i), name(std::move(n)) {}
   std::uint32_t id;
-  std::string name;                                  // the first spelling
+  std::string name;  // the first spelling
   // Set once under the class or function lock; read without one.
   mutable std::atomic<const ClassRep*> cls{nullptr};
   mutable std::atomic<const NativeFn*> function{nullptr};

@@ -142,11 +142,10 @@ Value Value::set(Msg member, Value v) const {
 
 namespace {
 
-// Sign of i compared with d by their exact values: a double cannot hold every 64-bit integer,
-// so converting i would make 2^53 + 1 equal to 2^53. 2 when d is NaN (unordered).
+// Sign of i compared with d (not NaN) by their exact values: a double cannot hold every 64-bit
+// integer, so converting i would make 2^53 + 1 equal to 2^53.
 int compareExactly(std::int64_t i, double d) noexcept {
   constexpr double kTwo63 = 9223372036854775808.0;
-  if (std::isnan(d)) return 2;
   if (d >= kTwo63) return -1;
   if (d < -kTwo63) return 1;
   const double whole = std::trunc(d);  // within the integral range now, and exact
@@ -155,18 +154,22 @@ int compareExactly(std::int64_t i, double d) noexcept {
   return d > whole ? -1 : (d < whole ? 1 : 0);
 }
 
-// Sign of a compared with b for two numerics; 2 when one of them is NaN.
+bool isNaN(const Value& v) noexcept {
+  return v.isFloat() && std::isnan(v.floatUnchecked());
+}
+
+// Sign of a compared with b for two numerics. NaN has one place in the order, after every
+// number (infinity too), and equals itself: sorts and scans then see a strict weak order, where
+// a NaN unordered against everything would leave a sort's result to chance.
 int compareNumerics(const Value& a, const Value& b) noexcept {
   if (a.isInteger() && b.isInteger()) {
     return (a.intUnchecked() > b.intUnchecked()) - (a.intUnchecked() < b.intUnchecked());
   }
+  const bool nanA = isNaN(a), nanB = isNaN(b);
+  if (nanA || nanB) return static_cast<int>(nanA) - static_cast<int>(nanB);
   if (a.isInteger()) return compareExactly(a.intUnchecked(), b.floatUnchecked());
-  if (b.isInteger()) {
-    const int c = compareExactly(b.intUnchecked(), a.floatUnchecked());
-    return c == 2 ? 2 : -c;
-  }
+  if (b.isInteger()) return -compareExactly(b.intUnchecked(), a.floatUnchecked());
   const double x = a.floatUnchecked(), y = b.floatUnchecked();
-  if (std::isnan(x) || std::isnan(y)) return 2;
   return (x > y) - (x < y);
 }
 
@@ -189,15 +192,10 @@ bool exactEquals(const Value& a, const Value& b) noexcept {
   }
 }
 
-bool plainEquals(const Value& a, const Value& b) noexcept {
-  return exactEquals(a, b);
-}
-
 int compare(const Value& a, const Value& b) {
   auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
   if (a.isNumeric() && b.isNumeric()) {
-    const int c = compareNumerics(a, b);
-    return c == 2 ? 0 : c;  // NaN is neither below nor above anything
+    return compareNumerics(a, b);
   }
   if (a.kind() == b.kind()) {
     switch (a.kind()) {

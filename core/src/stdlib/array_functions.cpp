@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/functions.h"
+#include "core_internal/views.h"
 #include "model/representations.h"
 #include "stdlib/argument_checks.h"
 
@@ -155,8 +156,8 @@ Value ATAIL(const Value& a) {
 Value AFILL(const Value& a, const Value& x, const Value& nStart, const Value& nCount) {
   Array arr = arrayArg(a, "AFILL");
   Range r = range(nStart, nCount, arr.size(), "AFILL");
-  std::fill(arr.items().begin() + static_cast<std::ptrdiff_t>(r.first),
-            arr.items().begin() + static_cast<std::ptrdiff_t>(r.last), x);
+  std::fill(arr.begin() + static_cast<std::ptrdiff_t>(r.first),
+            arr.begin() + static_cast<std::ptrdiff_t>(r.last), x);
   return a;
 }
 
@@ -171,7 +172,7 @@ Value ACLONE(const Value& a) {
   while (!pending.empty()) {
     Array copy = std::move(pending.back());
     pending.pop_back();
-    for (Value& v : copy.items()) {
+    for (Value& v : copy) {
       if (!v.isArray()) continue;
       auto [it, fresh] = copies.try_emplace(v.identity(), Array());
       if (fresh) {
@@ -192,12 +193,12 @@ Value ASCAN(const Value& a, const Value& x, const Value& nStart, const Value& nC
     Block b = x.block();
     // The block may change the array; re-read its length on every step.
     for (std::size_t i = r.first; i < r.last && i < arr.size(); ++i) {
-      Value element = arr.items()[i];
+      Value element = ArrayView(arr).items()[i];
       if (b(element).isTrue()) return Value(static_cast<std::int64_t>(i + 1));
     }
     return Value(0);
   }
-  const auto& items = arr.items();
+  const auto& items = ArrayView(arr).items();
   for (std::size_t i = r.first; i < r.last; ++i) {
     if (plainEquals(items[i], x)) return Value(static_cast<std::int64_t>(i + 1));
   }
@@ -214,9 +215,9 @@ Value AEVAL(const Value& a, const Value& b, const Value& nStart, const Value& nC
   Range r = range(nStart, nCount, arr.size(), "AEVAL");
   bool assign = lAssign.isTrue();
   for (std::size_t i = r.first; i < r.last && i < arr.size(); ++i) {
-    Value element = arr.items()[i];
+    Value element = ArrayView(arr).items()[i];
     Value result = block(element, static_cast<std::int64_t>(i + 1));
-    if (assign && i < arr.size()) arr.items()[i] = std::move(result);
+    if (assign && i < arr.size()) ArrayView(arr).items()[i] = std::move(result);
   }
   return a;
 }
@@ -226,15 +227,15 @@ Value ASORT(const Value& a, const Value& nStart, const Value& nCount, const Valu
   optionalArg(b, &Value::isBlock, "Code block required", "ASORT", {a, nStart, nCount, b});
   Range r = range(nStart, nCount, arr.size(), "ASORT");
   // Sort a copy so that a block that changes the array cannot corrupt the sort.
-  std::vector<Value> part(arr.items().begin() + static_cast<std::ptrdiff_t>(r.first),
-                          arr.items().begin() + static_cast<std::ptrdiff_t>(r.last));
+  std::vector<Value> part(arr.begin() + static_cast<std::ptrdiff_t>(r.first),
+                          arr.begin() + static_cast<std::ptrdiff_t>(r.last));
   if (b.isBlock()) {
     Block block = b.block();
     mergeSort(part, [&](const Value& x, const Value& y) { return block(x, y).isTrue(); });
   } else {
     mergeSort(part, [](const Value& x, const Value& y) { return compare(x, y) < 0; });
   }
-  auto& items = arr.items();
+  auto& items = ArrayView(arr).items();
   if (items.size() >= r.last) {
     std::move(part.begin(), part.end(), items.begin() + static_cast<std::ptrdiff_t>(r.first));
   }

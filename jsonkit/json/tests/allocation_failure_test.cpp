@@ -118,7 +118,7 @@ TEST(JsonAllocationFailure, OnlyValueCoreFailuresEscape) {
       return escaped.empty();
     });
   }
-  cyclic.items().clear();  // break the cycle so the array is freed
+  core::ASIZE(core::Value(cyclic), 0);  // break the cycle so the array is freed
 }
 
 }  // namespace

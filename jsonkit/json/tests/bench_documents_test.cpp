@@ -48,10 +48,9 @@ std::string slurp(const std::string& path) {
       }
       return ::testing::AssertionSuccess();
     case core::Kind::Array: {
-      const auto& x = a.array().items();
-      const auto& y = b.array().items();
+      const core::Array x = a.array(), y = b.array();
       if (x.size() != y.size()) return ::testing::AssertionFailure() << path << ": length";
-      for (std::size_t i = 0; i < x.size(); ++i) {
+      for (std::int64_t i = 1; i <= static_cast<std::int64_t>(x.size()); ++i) {
         if (auto r = sameValue(x[i], y[i], path + "[" + std::to_string(i) + "]"); !r) return r;
       }
       return ::testing::AssertionSuccess();

@@ -135,7 +135,7 @@ TEST_F(JsonFacades, WorkingCallsPassResultsAndFlagsThrough) {
   EXPECT_EQ(jsonkit::OOJSONPARSER().send("serialize", cyclic, core::ref(lRecursion)),
             Value("[1,null]"));
   EXPECT_EQ(lRecursion, Value(true));
-  cyclic.items().clear();
+  core::ASIZE(core::Value(cyclic), 0);
   Value lError;
   const Value v = jsonkit::OOJSONPARSER().send("unserialize", "[1,}", core::ref(lError));
   EXPECT_EQ(lError, Value(true));  // the reader's own failure: no box

@@ -124,7 +124,7 @@ TEST(JsonWriter, ObjectsWriteThroughTheirHook) {
 TEST(JsonWriter, AHookMayDropTheLastReferenceToWhatSurroundsIt) {
   Array root;
   const Value hook = selfWriting([&root](const Value&) {
-    root.items().clear();
+    core::ASIZE(core::Value(root), 0);
     return Value("\"hook\"");
   });
   {
@@ -143,7 +143,7 @@ TEST(JsonWriter, CutsAnArrayThatContainsItself) {
   Value flag("untouched");
   EXPECT_EQ(JSON_SERIALIZE(Value(a), &flag).string(), "[1,null]");
   EXPECT_EQ(flag, Value(true));
-  a.items().clear();  // break the cycle so the array is freed
+  core::ASIZE(core::Value(a), 0);  // break the cycle so the array is freed
 }
 
 TEST(JsonWriter, WritesSharedButAcyclicValuesInFullWithNilFlag) {
@@ -168,7 +168,7 @@ TEST(JsonWriter, NestedCallsLeaveTheFlagUntouched) {
     Array cyclic{1};
     cyclic.add(Value(cyclic));
     const std::string text = JSON_SERIALIZE(Value(cyclic), &innerFlag).string();
-    cyclic.items().clear();
+    core::ASIZE(core::Value(cyclic), 0);
     return Value(text);
   });
   Value outerFlag;
@@ -182,7 +182,7 @@ TEST(JsonWriter, EachOutermostCallStartsAFreshContext) {
   a.add(Value(a));
   Value flag;
   JSON_SERIALIZE(Value(a), &flag);
-  a.items().clear();
+  core::ASIZE(core::Value(a), 0);
   EXPECT_EQ(flag, Value(true));
   JSON_SERIALIZE(Value(Array{1}), &flag);
   EXPECT_TRUE(flag.isNil());
@@ -199,7 +199,7 @@ TEST(JsonWriter, AFailureInAHookPropagatesAndLeavesNoContextBehind) {
   Value flag;
   EXPECT_EQ(JSON_SERIALIZE(Value(a), &flag).string(), "[1,null]");
   EXPECT_EQ(flag, Value(true));
-  a.items().clear();
+  core::ASIZE(core::Value(a), 0);
 }
 
 TEST(JsonWriter, NestingPastTheLimitRaisesInsteadOfOverflowing) {

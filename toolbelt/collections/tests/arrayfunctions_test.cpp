@@ -139,7 +139,7 @@ TEST(ArrayFunctions, ACompareEndsOnArraysThatContainThemselves) {
   plain.array().add(plain);
   plain.array().add("X");
   EXPECT_FALSE(ACOMPARE(differing, plain, false)) << "the nested pair compares case-sensitively";
-  for (Value* v : {&selfish, &twin, &differing, &plain}) v->array().items().clear();
+  for (Value* v : {&selfish, &twin, &differing, &plain}) core::ASIZE(*v, 0);
 }
 
 TEST(ArrayFunctions, ACompareOfDeepNestingDoesNotExhaustTheStack) {

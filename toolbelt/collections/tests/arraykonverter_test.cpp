@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -32,13 +33,8 @@ bool same(const Value& a, const Value& b) {
   if (a.isBlock()) return a.block().source() == b.block().source();
   if (a.isFloat() && std::isnan(a.floatUnchecked())) return std::isnan(b.floatUnchecked());
   if (!a.isArray()) return exactEquals(a, b);
-  const auto& x = a.array().items();
-  const auto& y = b.array().items();
-  if (x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (!same(x[i], y[i])) return false;
-  }
-  return true;
+  const Array x = a.array(), y = b.array();
+  return std::equal(x.begin(), x.end(), y.begin(), y.end(), same);
 }
 
 std::string show(const Value& v) {
@@ -225,8 +221,8 @@ TEST(ArrayKonverter, RefusesAnArrayThatContainsItself) {
     EXPECT_EQ(failureOf([&] { write(Value(a)); }), GenCode::Argument);
   }
   // break the cycles so that the arrays are freed
-  direct.items().clear();
-  inner.items().clear();
+  core::ASIZE(core::Value(direct), 0);
+  core::ASIZE(core::Value(inner), 0);
 }
 
 TEST(ArrayKonverter, WritesAnArrayHeldTwiceBothTimes) {

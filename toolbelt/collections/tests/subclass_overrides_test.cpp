@@ -354,7 +354,7 @@ TEST(ArrayKonverterSubclass, ClassMethodsReachTheOverrides) {
              inner.add(Value(outer));
              struct Unlink {
                Array& a;
-               ~Unlink() { a.items().clear(); }
+               ~Unlink() { core::ASIZE(core::Value(a), 0); }
              } unlink{inner};
              return k.send("arrayToString", Value(outer));
            },
