@@ -1,5 +1,4 @@
-// The text of a JSON_Container's properties, as its json_escape_self gives it and as the writer
-// appends it directly for containers that keep that method.
+// The keys of a JSON_Container's properties as its JSON text gives them.
 #pragma once
 
 #include <string>
@@ -12,20 +11,6 @@ namespace jsonkit::container {
 // Keys are escaped like strings, so a key holding a quotation mark still gives valid JSON.
 inline void appendKey(core::TextBuffer& out, const core::Value& key) {
   literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
-}
-
-// Appends the braces around the pairs; appendValue (out, v) writes a property value.
-template <class AppendValue>
-void appendText(core::TextBuffer& out, PropertyTable& table, AppendValue&& appendValue) {
-  out.put('{');
-  // By position, re-reading the size: a caller's code run by a value may change this container.
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) out.put(',');
-    appendKey(out, table.key(i));
-    out.put(':');
-    appendValue(out, table.value(i));
-  }
-  out.put('}');
 }
 
 }  // namespace jsonkit::container

@@ -56,6 +56,13 @@ core::Array PropertyTable::pairAt(std::size_t pos) const {
   return core::ArrayView(state_.listed->pairs).items()[pos].array();
 }
 
+// The element at pos of the list of pairs, NIL past its end.
+const core::Value& PropertyTable::rawPairRef(std::size_t pos) const {
+  static const core::Value none;
+  if (pos >= pairCount()) return none;
+  return core::ArrayView(state_.listed->pairs).items()[pos];
+}
+
 // The list keeps the pair alive.
 const core::Value& PropertyTable::pairKey(std::size_t pos) const {
   return pairAt(pos).at(1);
@@ -63,6 +70,23 @@ const core::Value& PropertyTable::pairKey(std::size_t pos) const {
 
 core::Value& PropertyTable::pairValue(std::size_t pos) const {
   return pairAt(pos).at(2);
+}
+
+bool PropertyTable::isPair(std::size_t pos) const {
+  if (flat()) return true;
+  const core::Value& pair = rawPairRef(pos);
+  return pair.isArray() && core::ArrayView(pair).items().size() >= 2;
+}
+
+core::Value PropertyTable::rawPair(std::size_t pos) const {
+  return flat() ? core::Value() : rawPairRef(pos);
+}
+
+void PropertyTable::raiseBrokenPair(const core::Value& pair, std::size_t pos) {
+  const core::Array a = pair.array();  // raises for what is no array
+  (void)a.at(1);
+  (void)a.at(2);                       // and for a pair without its value
+  noProperty(pos);                     // a pair again by now: still the failure it was
 }
 
 std::size_t PropertyTable::hashCount() const {

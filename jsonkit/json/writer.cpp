@@ -21,6 +21,7 @@
 
 #include "container.h"
 #include "container_text.h"
+#include "property_table.h"
 #include "core/activation.h"
 #include "core/dates.h"
 #include "core/error.h"
@@ -41,6 +42,10 @@ struct WriteContext {
   std::vector<ChainLink*> chain;  // the arrays and objects being written, outermost first
   std::size_t shownCount = 0;     // links of the chain, from the outermost, that are shown
   bool cycleCut = false;
+  // Keys and values of the containers being written, copied under each container's lock and
+  // written after it was given back (see appendProperties); each container's part from its own
+  // start on, nested ones after it.
+  std::vector<core::Value> copied;
 };
 
 thread_local WriteContext* tlContext = nullptr;
@@ -170,17 +175,81 @@ void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx)
   out.put(']');
 }
 
-// What JSON_Container's json_escape_self returns, under the container's lock.
+// Drops what a container copied once its text is written, also when writing it failed.
+class CopiedPart {
+ public:
+  explicit CopiedPart(std::vector<core::Value>& copied) noexcept
+      : copied_(copied), start_(copied.size()) {}
+  ~CopiedPart() { copied_.resize(start_); }
+  CopiedPart(const CopiedPart&) = delete;
+  CopiedPart& operator=(const CopiedPart&) = delete;
+  std::size_t start() const noexcept { return start_; }
+
+ private:
+  std::vector<core::Value>& copied_;
+  std::size_t start_;
+};
+
+bool writtenInPlace(const core::Value& v) noexcept {
+  return v.kind() != core::Kind::Array && v.kind() != core::Kind::Object;
+}
+
+// What JSON_Container's json_escape_self returns. The container's lock is held only while its
+// properties are read, never while another container is written: two threads writing two
+// containers that hold each other would otherwise take the two locks in opposite orders. Under
+// the lock, the pairs up to the first array or object are written at once and the rest are
+// copied; the copies are written once the lock is given back. The text is the container as it
+// stood at that moment.
+void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& ctx) {
+  CopiedPart part(ctx.copied);
+  std::vector<core::Value>& copied = ctx.copied;
+  std::size_t written = 0;  // pairs written under the lock
+  core::Value brokenPair;   // a pair that a subclass made no pair, to fail on after the lock
+  std::size_t brokenAt = PropertyTable::npos;
+  out.put('{');
+  {
+    std::lock_guard lock(c.syncLock());
+    PropertyTable table(c);
+    const std::size_t n = table.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!table.isPair(i)) {
+        brokenPair = table.rawPair(i);
+        brokenAt = i;
+        break;
+      }
+      const core::Value& value = table.value(i);
+      if (copied.size() == part.start() && writtenInPlace(value)) {
+        if (i > 0) out.put(',');
+        container::appendKey(out, table.key(i));
+        out.put(':');
+        appendValue(out, value, ctx);  // no array, no object: nothing that locks or calls out
+        ++written;
+        continue;
+      }
+      copied.push_back(table.key(i));
+      copied.push_back(value);
+    }
+  }
+  // By position, not by reference: writing a value may copy another container's pairs after
+  // these, which can move them.
+  for (std::size_t at = part.start(); at < copied.size(); at += 2) {
+    if (written++ > 0) out.put(',');
+    container::appendKey(out, copied[at]);
+    out.put(':');
+    const core::Value value = std::move(copied[at + 1]);
+    appendValue(out, value, ctx);
+  }
+  if (brokenAt != PropertyTable::npos) {
+    showChain(ctx);  // the caller's handler runs inside raise
+    PropertyTable::raiseBrokenPair(brokenPair, brokenAt);
+  }
+  out.put('}');
+}
+
 void appendContainer(core::TextBuffer& out, core::ObjectView c, ChainLink& link,
                      WriteContext& ctx) {
   link.writtenAsContainer();
-  std::lock_guard lock(c.syncLock());
-  PropertyTable table(c);
-  // An instance of a subclass finds its members as a method of JSON_Container; a list of pairs
-  // that a subclass changed may fail to write, running the caller's handler.
-  if (!table.ownClass() || !table.flat()) showChain(ctx);
-  container::appendText(
-      out, table, [&ctx](core::TextBuffer& o, const core::Value& v) { appendValue(o, v, ctx); });
+  appendProperties(out, c, ctx);
 }
 
 void appendObject(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
@@ -244,13 +313,13 @@ void appendValue(core::TextBuffer& out, const core::Value& v, WriteContext& ctx)
 
 namespace writer {
 
-void append(core::TextBuffer& out, const core::Value& v) {
+void appendContainerText(core::TextBuffer& out, core::ObjectView c) {
   if (tlContext) {
-    appendValue(out, v, *tlContext);
+    appendProperties(out, c, *tlContext);
     return;
   }
   OutermostRun run;
-  appendValue(out, v, *tlContext);
+  appendProperties(out, c, *tlContext);
 }
 
 }  // namespace writer
