@@ -1,6 +1,7 @@
 // Escaping and unescaping of JSON string bodies over Windows-1252 bytes.
 #include "string_literal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -167,38 +168,45 @@ std::size_t plainPrefix(std::string_view text) noexcept {
 
 }  // namespace
 
-// A text without a byte to escape is copied as it stands. Otherwise the output is sized once and
-// filled in place; every escape is copied as six bytes into room kept past the end.
+// A text without a byte to escape is copied as it stands. Otherwise the rest is written in one
+// pass, block by block: room for the most a block can become (six bytes for each of its bytes),
+// then each escape as six bytes into that room and each run of plain bytes after it copied whole.
+// Blocks keep the room asked for beyond the text's need small, since the string keeps it.
 void appendQuoted(core::TextBuffer& out, std::string_view text) {
-  const std::size_t plain = plainPrefix(text);
-  if (plain == text.size()) {
-    char* p = out.room(text.size() + 2);
+  std::size_t i = plainPrefix(text);
+  const std::size_t n = text.size();
+  if (i == n) {
+    char* p = out.room(n + 2);
     p[0] = '"';
-    core::TextBuffer::copy(p + 1, text.data(), text.size());
-    p[text.size() + 1] = '"';
-    out.commit(text.size() + 2);
+    core::TextBuffer::copy(p + 1, text.data(), n);
+    p[n + 1] = '"';
+    out.commit(n + 2);
     return;
   }
-  const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
-  std::size_t size = plain + 2;
-  for (const char c : text.substr(plain)) size += kEscapedBytes[static_cast<unsigned char>(c)].size;
   constexpr std::size_t kRoom = sizeof(EscapedByte::text);
-  char* const start = out.room(size + kRoom);
-  char* p = start;
-  *p++ = '"';
-  core::TextBuffer::copy(p, text.data(), plain);
-  p += plain;
-  for (const char c : text.substr(plain)) {
-    const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
-    if (e.size == 1) {
-      *p++ = c;
-    } else {
-      std::memcpy(p, e.text, kRoom);
-      p += e.size;
+  constexpr std::size_t kBlock = 4096;
+  const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
+  char* p = out.room(i + 1);
+  p[0] = '"';
+  core::TextBuffer::copy(p + 1, text.data(), i);
+  out.commit(i + 1);
+  while (i < n) {
+    const std::size_t end = std::min(n, i + kBlock);
+    char* const start = out.room(kRoom * (end - i));
+    p = start;
+    while (i < end) {
+      // The byte at i needs an escape, or starts a block.
+      std::memcpy(p, kEscapedBytes[static_cast<unsigned char>(text[i])].text, kRoom);
+      p += kEscapedBytes[static_cast<unsigned char>(text[i])].size;
+      ++i;
+      const std::size_t run = plainPrefix(text.substr(i, end - i));
+      core::TextBuffer::copy(p, text.data() + i, run);
+      p += run;
+      i += run;
     }
+    out.commit(static_cast<std::size_t>(p - start));
   }
-  *p = '"';
-  out.commit(size);
+  out.put('"');
 }
 
 std::string decode(std::string_view literal) {
