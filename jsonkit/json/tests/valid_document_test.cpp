@@ -240,7 +240,10 @@ TEST_P(JsonValidDocumentBench, ReadsAsTheTokenReaderReadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, JsonValidDocumentBench,
-                         ::testing::Values("canada.json", "citm_catalog.json", "twitter.json"));
+                         ::testing::Values("canada.json", "citm_catalog.json", "twitter.json",
+                                           "escape_unicode.json", "small_objects.json",
+                                           "float_arrays.json", "escaped_strings.json",
+                                           "string_fields.json"));
 
 // Random valid JSON documents. A document the valid reader may decline is marked: integers beyond
 // 64 bits, numbers beyond the double range, nesting past what its walk takes.
