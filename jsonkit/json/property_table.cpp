@@ -72,8 +72,7 @@ core::Value& PropertyTable::pairValue(std::size_t pos) const {
   return pairAt(pos).at(2);
 }
 
-bool PropertyTable::isPair(std::size_t pos) const {
-  if (flat()) return true;
+bool PropertyTable::listedIsPair(std::size_t pos) const {
   const core::Value& pair = rawPairRef(pos);
   return pair.isArray() && core::ArrayView(pair).items().size() >= 2;
 }

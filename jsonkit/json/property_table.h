@@ -81,7 +81,7 @@ class PropertyTable {
   // element of the list of pairs there something else than a pair. rawPair is that element, and
   // raiseBrokenPair raises the failure that reading it gives; neither raises on its own, so a
   // writer can check under the lock and fail after giving it back.
-  bool isPair(std::size_t pos) const;
+  bool isPair(std::size_t pos) const { return flat() || listedIsPair(pos); }
   core::Value rawPair(std::size_t pos) const;
   [[noreturn]] static void raiseBrokenPair(const core::Value& pair, std::size_t pos);
 
@@ -115,6 +115,7 @@ class PropertyTable {
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
   const core::Value& rawPairRef(std::size_t pos) const;
+  bool listedIsPair(std::size_t pos) const;
   const core::Value& pairKey(std::size_t pos) const;
   core::Value& pairValue(std::size_t pos) const;
   void append(core::Value key, std::uint32_t hash, core::Value value);

@@ -42,10 +42,16 @@ struct WriteContext {
   std::vector<ChainLink*> chain;  // the arrays and objects being written, outermost first
   std::size_t shownCount = 0;     // links of the chain, from the outermost, that are shown
   bool cycleCut = false;
-  // Keys and values of the containers being written, copied under each container's lock and
-  // written after it was given back (see appendProperties); each container's part from its own
-  // start on, nested ones after it.
-  std::vector<core::Value> copied;
+  // What the containers being written read under their locks and write after giving them back
+  // (see appendProperties): the text of their pairs that follows their first array or object,
+  // and those arrays and objects, each with where the text before it ends. Each container's part
+  // from its own start on, nested ones after it.
+  struct Deferred {
+    std::size_t textEnd;
+    core::Value value;
+  };
+  core::TextBuffer deferredText;
+  std::vector<Deferred> deferred;
 };
 
 thread_local WriteContext* tlContext = nullptr;
@@ -175,18 +181,23 @@ void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx)
   out.put(']');
 }
 
-// Drops what a container copied once its text is written, also when writing it failed.
-class CopiedPart {
+// Gives back what a container deferred once its text is written, also when writing it failed.
+class DeferredPart {
  public:
-  explicit CopiedPart(std::vector<core::Value>& copied) noexcept
-      : copied_(copied), start_(copied.size()) {}
-  ~CopiedPart() { copied_.resize(start_); }
-  CopiedPart(const CopiedPart&) = delete;
-  CopiedPart& operator=(const CopiedPart&) = delete;
+  explicit DeferredPart(WriteContext& ctx) noexcept
+      : ctx_(ctx), textStart_(ctx.deferredText.size()), start_(ctx.deferred.size()) {}
+  ~DeferredPart() {
+    ctx_.deferredText.shrinkTo(textStart_);
+    ctx_.deferred.resize(start_);
+  }
+  DeferredPart(const DeferredPart&) = delete;
+  DeferredPart& operator=(const DeferredPart&) = delete;
+  std::size_t textStart() const noexcept { return textStart_; }
   std::size_t start() const noexcept { return start_; }
 
  private:
-  std::vector<core::Value>& copied_;
+  WriteContext& ctx_;
+  std::size_t textStart_;
   std::size_t start_;
 };
 
@@ -197,48 +208,50 @@ bool writtenInPlace(const core::Value& v) noexcept {
 // What JSON_Container's json_escape_self returns. The container's lock is held only while its
 // properties are read, never while another container is written: two threads writing two
 // containers that hold each other would otherwise take the two locks in opposite orders. Under
-// the lock, the pairs up to the first array or object are written at once and the rest are
-// copied; the copies are written once the lock is given back. The text is the container as it
+// the lock, the pairs are written as far as the first array or object; from there on their
+// text is written aside and each array or object is copied. Once the lock is given back, the
+// text aside and the arrays and objects are written in turn. The text is the container as it
 // stood at that moment.
 void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& ctx) {
-  CopiedPart part(ctx.copied);
-  std::vector<core::Value>& copied = ctx.copied;
-  std::size_t written = 0;  // pairs written under the lock
-  core::Value brokenPair;   // a pair that a subclass made no pair, to fail on after the lock
+  DeferredPart part(ctx);
+  core::Value brokenPair;  // a pair that a subclass made no pair, to fail on after the lock
   std::size_t brokenAt = PropertyTable::npos;
   out.put('{');
   {
     std::lock_guard lock(c.syncLock());
     PropertyTable table(c);
     const std::size_t n = table.size();
+    core::TextBuffer* to = &out;
     for (std::size_t i = 0; i < n; ++i) {
       if (!table.isPair(i)) {
         brokenPair = table.rawPair(i);
         brokenAt = i;
         break;
       }
+      if (i > 0) to->put(',');
+      container::appendKey(*to, table.key(i));
+      to->put(':');
       const core::Value& value = table.value(i);
-      if (copied.size() == part.start() && writtenInPlace(value)) {
-        if (i > 0) out.put(',');
-        container::appendKey(out, table.key(i));
-        out.put(':');
-        appendValue(out, value, ctx);  // no array, no object: nothing that locks or calls out
-        ++written;
+      if (writtenInPlace(value)) {
+        appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
         continue;
       }
-      copied.push_back(table.key(i));
-      copied.push_back(value);
+      to = &ctx.deferredText;
+      ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
     }
   }
-  // By position, not by reference: writing a value may copy another container's pairs after
-  // these, which can move them.
-  for (std::size_t at = part.start(); at < copied.size(); at += 2) {
-    if (written++ > 0) out.put(',');
-    container::appendKey(out, copied[at]);
-    out.put(':');
-    const core::Value value = std::move(copied[at + 1]);
+  // By position: writing an array or object defers its own after these, which can move them.
+  const std::size_t end = ctx.deferred.size();
+  const std::size_t textEnd = ctx.deferredText.size();
+  std::size_t from = part.textStart();
+  for (std::size_t k = part.start(); k < end; ++k) {
+    const std::size_t until = ctx.deferred[k].textEnd;
+    const core::Value value = std::move(ctx.deferred[k].value);
+    out.put(ctx.deferredText.view().substr(from, until - from));
+    from = until;
     appendValue(out, value, ctx);
   }
+  out.put(ctx.deferredText.view().substr(from, textEnd - from));
   if (brokenAt != PropertyTable::npos) {
     showChain(ctx);  // the caller's handler runs inside raise
     PropertyTable::raiseBrokenPair(brokenPair, brokenAt);
