@@ -40,6 +40,7 @@ struct Scratch {
   std::vector<Open> open;
   std::vector<Value> received;
   std::vector<std::uint32_t> keyHashes;  // beside received: the hash of each value in key position
+  std::vector<SharedKeys::Id> keyIds;    // the keys of the open objects, in order
   SharedKeys keys;
 
   // Empties the lists for the next document; lists that grew large give their room back.
@@ -48,10 +49,12 @@ struct Scratch {
     open.clear();
     received.clear();
     keyHashes.clear();
+    keyIds.clear();
     if (received.capacity() > kKept) {
       received.shrink_to_fit();
       keyHashes.shrink_to_fit();
     }
+    if (keyIds.capacity() > kKept) keyIds.shrink_to_fit();
     if (open.capacity() > kKept) open.shrink_to_fit();
     keys.clear();
   }
@@ -166,7 +169,8 @@ inline bool Assembly::closeObject() {
   const std::size_t n = received_.size() - top.start;
   container::adoptCollected(core::ObjectView(top.container),
                             std::span<Value>(received_.data() + top.start, n),
-                            std::span<const std::uint32_t>(keyHashes_.data() + top.start, n));
+                            std::span<const std::uint32_t>(keyHashes_.data() + top.start, n),
+                            false);
   forget(top.start);
   putProp(std::move(top.container));
   return true;

@@ -172,10 +172,10 @@ bool writesAsContainer(core::ObjectView o) {
 }
 
 void adoptCollected(core::ObjectView c, std::span<Value> list,
-                    std::span<const std::uint32_t> keyHashes) {
+                    std::span<const std::uint32_t> keyHashes, bool keysDistinct) {
   // No lock: the reader's containers are its own until the document is returned. Nothing here
   // raises but std::bad_alloc, which ends the reading: no activation needs to show the step.
-  PropertyTable(c).adopt(list, keyHashes);
+  PropertyTable(c).adopt(list, keyHashes, keysDistinct);
 }
 
 void keepCollected(ObjectView c, std::vector<Value>& list) {

@@ -171,14 +171,15 @@ void PropertyTable::afterAppend() {
   }
 }
 
-void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes) {
+void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
+                          bool keysDistinct) {
   const std::size_t n = list.size() & ~std::size_t{1};  // a trailing key without value drops
   PropertyStore& f = state_.flat;
   f.reserve(f.size() + n / 2);
   for (std::size_t i = 0; i < n; i += 2) {
     const std::uint32_t hash = keyHashes[i];
     if (!list[i].isString()) list[i] = keyText(list[i]);
-    const std::size_t pos = find(hash, list[i].str());
+    const std::size_t pos = keysDistinct && f.size() == i / 2 ? npos : find(hash, list[i].str());
     if (pos != npos) {
       f[pos].value = std::move(list[i + 1]);
       continue;

@@ -93,8 +93,10 @@ class PropertyTable {
 
   // Sets the properties of an empty container from keys and values read in order (key, value,
   // ...), as set_prop would one by one; keyHashes[i] is the hash of the key list[i] (at even
-  // i). The values are moved out of list.
-  void adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes);
+  // i). The values are moved out of list. keysDistinct: no two keys name the same property, so
+  // none needs looking up.
+  void adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
+             bool keysDistinct = false);
 
   // The pairs {key, value} in insertion order, kept from now on; and their replacement.
   core::Value pairs();

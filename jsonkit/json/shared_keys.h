@@ -2,11 +2,14 @@
 // that uses it, with its hash. Documents repeat their keys in every object, mostly in the same
 // order, so each key remembers the key that followed it last time and the first key of the last
 // object that stood under it: a reader that guesses from these and checks the guess against the
-// text finds most keys without hashing them.
+// text finds most keys without hashing them. Keys that are the same without regard to letter case
+// (one property) share one entry as their property, by which an object's keys are checked for
+// repeats in one step each.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -46,9 +49,26 @@ class SharedKeys {
     const Id id = static_cast<Id>(entries_.size());
     Value text = tokens::valueOf(token, tokens::String);
     const std::uint32_t keyHash = jsonkit::keyHash(text.str());
+    const Id property = propertyOf(text.str(), keyHash, id);
     entries_.push_back(Entry{token, hash, Key{core::SharedText(std::move(text)), keyHash}});
+    entries_.back().property = property;
     slots_[i] = id;
     return id;
+  }
+
+  // Whether no two of the keys name the same property (a JSON object that repeats a key, in the
+  // same or another letter case, does). Raises nothing.
+  bool distinct(std::span<const Id> ids) noexcept {
+    if (++stamp_ == 0) {  // wrapped: no entry may keep a stamp of before
+      for (Entry& e : entries_) e.seenIn = 0;
+      stamp_ = 1;
+    }
+    for (const Id id : ids) {
+      Entry& p = entries_[entries_[id].property];
+      if (p.seenIn == stamp_) return false;
+      p.seenIn = stamp_;
+    }
+    return true;
   }
 
   // The key a guess names when the text at `at` starts with its token, else kNone: a guess is
@@ -68,9 +88,13 @@ class SharedKeys {
   void clear() {
     if (slots_.size() > 4096) {
       slots_ = std::vector<Id>(16);
+      properties_ = std::vector<Id>(16);
       entries_ = std::vector<Entry>();
     }
     std::fill(slots_.begin(), slots_.end(), kNone);
+    std::fill(properties_.begin(), properties_.end(), kNone);
+    propertyCount_ = 0;
+    stamp_ = 0;
     entries_.clear();
     entries_.push_back(Entry{});  // kNone: the root, which no token names
   }
@@ -84,7 +108,35 @@ class SharedKeys {
     Key key;
     Id next = kNone;   // the key that followed this one last time
     Id first = kNone;  // the first key of the last object under this key
+    Id property = kNone;       // the first entry of a key the same without regard to case
+    std::uint32_t seenIn = 0;  // of a property: the check of distinct that last met it
   };
+
+  // The entry that stands for the property of a new key with text and key hash, to be entry id:
+  // an earlier key the same without regard to case, else id itself.
+  Id propertyOf(std::string_view text, std::uint32_t keyHash, Id id) {
+    if (2 * (propertyCount_ + 1) > properties_.size()) growProperties();
+    const std::size_t mask = properties_.size() - 1;
+    std::size_t i = probeHashOfKey(text) & mask;
+    for (; properties_[i] != kNone; i = (i + 1) & mask) {
+      const Key& other = entries_[properties_[i]].key;
+      if (other.hash == keyHash && sameKey(other.text.text().str(), text)) return properties_[i];
+    }
+    properties_[i] = id;
+    ++propertyCount_;
+    return id;
+  }
+
+  void growProperties() {
+    std::vector<Id> slots(2 * properties_.size(), kNone);
+    for (Id id = 1; id < entries_.size(); ++id) {
+      if (entries_[id].property != id) continue;
+      std::size_t i = probeHashOfKey(entries_[id].key.text.text().str()) & (slots.size() - 1);
+      while (slots[i] != kNone) i = (i + 1) & (slots.size() - 1);
+      slots[i] = id;
+    }
+    properties_.swap(slots);
+  }
 
   Id confirmed(Id guess, std::string_view text, std::size_t at) const noexcept {
     if (guess == kNone) return kNone;
@@ -105,6 +157,9 @@ class SharedKeys {
   }
 
   std::vector<Id> slots_ = std::vector<Id>(16);  // entry by probe hash; kNone for a free slot
+  std::vector<Id> properties_ = std::vector<Id>(16);  // property entries by their key's text
+  std::size_t propertyCount_ = 0;
+  std::uint32_t stamp_ = 0;
   std::vector<Entry> entries_;
 };
 

@@ -153,7 +153,8 @@ std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
   return i;
 }
 
-std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed) noexcept {
+std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
+                      bool* escaped = nullptr) noexcept {
   const std::size_t n = text.size();
   std::size_t i = plainRun(text, at + 1);
   while (i < n) {
@@ -166,6 +167,7 @@ std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed) noexc
       return i + 1;
     }
     if (text[i] != '\\' || i + 1 >= n) break;  // a control byte, or a reverse solidus at the end
+    if (escaped) *escaped = true;
     const char e = lower(text[i + 1]);
     if (e == '"' || e == '/' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
         e == 't') {
@@ -228,9 +230,10 @@ bool Cursor::next(Span& token) noexcept {
   }
 }
 
-std::size_t literalEnd(std::string_view text, std::size_t at) noexcept {
+std::size_t literalEnd(std::string_view text, std::size_t at, bool& escaped) noexcept {
   bool closed = false;
-  const std::size_t end = stringEnd(text, at, closed);
+  escaped = false;
+  const std::size_t end = stringEnd(text, at, closed, &escaped);
   return closed ? end : 0;
 }
 

@@ -155,6 +155,13 @@ TEST(JsonValidDocument, StructureReadsAsTheTokenReaderReadsIt) {
       {"empty array", "[]", Expect::Value},
       {"empty containers nested", R"({"a":{},"b":[],"c":[{},[]]})", Expect::Value},
       {"words", "[true,false,null]", Expect::Value},
+      // An object that names a property twice keeps the first place and key and the last value,
+      // also when its nested objects use the same keys between the two.
+      {"repeated keys",
+       R"([{"a":{"a":1,"A":2},"x":0,"A":3},{"b":[{"B":1,"b":2}],"B":{"b":4}},{"a":5,"A":6}])",
+       Expect::Value},
+      {"repeated keys of equal hashes", R"({"codding":1,"gnu":2,"GNU":3,"Codding":4})",
+       Expect::Value},
       {"whitespace everywhere",
        " \t\n\r{ \t\n\r\"a\" \t\n\r: \t\n\r[ \t\n\r1 \t\n\r, \t\n\r-2.5e3 \t\n\r, \t\n\r\"x\" "
        "\t\n\r, \t\n\rtrue \t\n\r] \t\n\r, \t\n\r\"b\"\t:\tnull\t} \t\n\r",
