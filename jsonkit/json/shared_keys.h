@@ -49,22 +49,24 @@ class SharedKeys {
     const Id id = static_cast<Id>(entries_.size());
     Value text = tokens::valueOf(token, tokens::String);
     const std::uint32_t keyHash = jsonkit::keyHash(text.str());
-    const Id property = propertyOf(text.str(), keyHash, id);
     entries_.push_back(Entry{token, hash, Key{core::SharedText(std::move(text)), keyHash}});
-    entries_.back().property = property;
     slots_[i] = id;
     return id;
   }
 
   // Whether no two of the keys name the same property (a JSON object that repeats a key, in the
-  // same or another letter case, does). Raises nothing.
-  bool distinct(std::span<const Id> ids) noexcept {
+  // same or another letter case, does). Each key's property is found the first time a check
+  // meets it; two keys of one object that name the same property are then both found, in turn.
+  // Raises std::bad_alloc only.
+  bool distinct(std::span<const Id> ids) {
     if (++stamp_ == 0) {  // wrapped: no entry may keep a stamp of before
       for (Entry& e : entries_) e.seenIn = 0;
       stamp_ = 1;
     }
     for (const Id id : ids) {
-      Entry& p = entries_[entries_[id].property];
+      Entry& e = entries_[id];
+      if (e.property == kNone) e.property = propertyOf(e.key.text.text().str(), e.key.hash, id);
+      Entry& p = entries_[e.property];
       if (p.seenIn == stamp_) return false;
       p.seenIn = stamp_;
     }
@@ -108,7 +110,8 @@ class SharedKeys {
     Key key;
     Id next = kNone;   // the key that followed this one last time
     Id first = kNone;  // the first key of the last object under this key
-    Id property = kNone;       // the first entry of a key the same without regard to case
+    Id property = kNone;       // the first entry checked of a key the same without regard to
+                               // case; kNone until a check of distinct meets this key
     std::uint32_t seenIn = 0;  // of a property: the check of distinct that last met it
   };
 
@@ -129,7 +132,7 @@ class SharedKeys {
 
   void growProperties() {
     std::vector<Id> slots(2 * properties_.size(), kNone);
-    for (Id id = 1; id < entries_.size(); ++id) {
+    for (Id id = 1; id < entries_.size(); ++id) {  // the entries that stand for a property
       if (entries_[id].property != id) continue;
       std::size_t i = probeHashOfKey(entries_[id].key.text.text().str()) & (slots.size() - 1);
       while (slots[i] != kNone) i = (i + 1) & (slots.size() - 1);

@@ -96,9 +96,12 @@ class Walk {
       if (!value(field.value(), id)) return false;
       previous = id;
     }
-    // Objects seldom name a key twice: when the keys are known to differ, none is looked up.
+    // Objects seldom name a key twice: when the keys of a larger object are known to differ,
+    // none is looked up. A small one looks its few keys up faster than it checks them.
+    const std::size_t keyCount = ids_.size() - idsStart;
     const bool distinct =
-        keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, ids_.size() - idsStart));
+        keyCount >= kCheckedFrom &&
+        keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, keyCount));
     ids_.resize(idsStart);
     core::Value container = tokens::valueOf("{", tokens::OpenObject);
     const std::size_t n = values_.size() - start;
@@ -202,6 +205,8 @@ class Walk {
   // The walk recurses with the nesting; deeper documents go to the token reader, which keeps
   // its open containers on a stack of its own.
   static constexpr int kMaxDepth = 512;
+  // Objects of this many keys and more are checked for repeated keys in one step per key.
+  static constexpr std::size_t kCheckedFrom = 8;
 
   void put(core::Value v) {
     values_.push_back(std::move(v));

@@ -162,6 +162,13 @@ TEST(JsonValidDocument, StructureReadsAsTheTokenReaderReadsIt) {
        Expect::Value},
       {"repeated keys of equal hashes", R"({"codding":1,"gnu":2,"GNU":3,"Codding":4})",
        Expect::Value},
+      // Larger objects are checked by another way than small ones.
+      {"repeated keys in larger objects",
+       R"([{"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"K1":9},)"
+       R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k\u0038":8,"k8":9,"x":{"k1":1}},)"
+       R"({"a":{"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8},"b":1,"c":2,"d":3,)"
+       R"("e":4,"f":5,"g":6,"A":{"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"K7":8}}])",
+       Expect::Value},
       {"whitespace everywhere",
        " \t\n\r{ \t\n\r\"a\" \t\n\r: \t\n\r[ \t\n\r1 \t\n\r, \t\n\r-2.5e3 \t\n\r, \t\n\r\"x\" "
        "\t\n\r, \t\n\rtrue \t\n\r] \t\n\r, \t\n\r\"b\"\t:\tnull\t} \t\n\r",
