@@ -145,9 +145,16 @@ std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
     const std::uint64_t quote = w ^ (kOnes * '"');
     const std::uint64_t slash = w ^ (kOnes * '\\');
     // A byte below 0x20, or one equal to the quotation mark or the solidus, sets its high bit.
+    // Bytes after the first such byte may set theirs through a borrow, the first one never: it
+    // is where the run ends.
     const std::uint64_t special =
-        ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash);
-    if (special & kHighs) break;
+        (((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) &
+        kHighs;
+    if (special) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(special)
+                                                                 : std::countl_zero(special);
+      return i + static_cast<std::size_t>(bit / 8);
+    }
     i += 8;
   }
   return i;
