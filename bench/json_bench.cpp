@@ -54,8 +54,7 @@ void* counted(void* p, SizeOf sizeOf = malloc_usable_size) {
 }
 
 void uncount(void* p, SizeOf sizeOf = malloc_usable_size) {
-  if (p && gCounting.load(std::memory_order_relaxed))
-    gLive -= static_cast<std::int64_t>(sizeOf(p));
+  if (p && gCounting.load(std::memory_order_relaxed)) gLive -= static_cast<std::int64_t>(sizeOf(p));
 }
 
 // The value core keeps its values' storage in mimalloc's heap (core_internal/heap.h), which the

@@ -167,10 +167,9 @@ inline bool Assembly::closeObject() {
   Open top = std::move(open_.back());
   open_.pop_back();
   const std::size_t n = received_.size() - top.start;
-  container::adoptCollected(core::ObjectView(top.container),
-                            std::span<Value>(received_.data() + top.start, n),
-                            std::span<const std::uint32_t>(keyHashes_.data() + top.start, n),
-                            false);
+  container::adoptCollected(
+      core::ObjectView(top.container), std::span<Value>(received_.data() + top.start, n),
+      std::span<const std::uint32_t>(keyHashes_.data() + top.start, n), false);
   forget(top.start);
   putProp(std::move(top.container));
   return true;

@@ -84,8 +84,8 @@ core::Value PropertyTable::rawPair(std::size_t pos) const {
 void PropertyTable::raiseBrokenPair(const core::Value& pair, std::size_t pos) {
   const core::Array a = pair.array();  // raises for what is no array
   (void)a.at(1);
-  (void)a.at(2);                       // and for a pair without its value
-  noProperty(pos);                     // a pair again by now: still the failure it was
+  (void)a.at(2);    // and for a pair without its value
+  noProperty(pos);  // a pair again by now: still the failure it was
 }
 
 std::size_t PropertyTable::hashCount() const {

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -108,8 +108,8 @@ class SharedKeys {
     std::string_view token;  // in the document
     std::uint64_t hash = 0;  // its probe hash
     Key key;
-    Id next = kNone;   // the key that followed this one last time
-    Id first = kNone;  // the first key of the last object under this key
+    Id next = kNone;           // the key that followed this one last time
+    Id first = kNone;          // the first key of the last object under this key
     Id property = kNone;       // the first entry checked of a key the same without regard to
                                // case; kNone until a check of distinct meets this key
     std::uint32_t seenIn = 0;  // of a property: the check of distinct that last met it
@@ -159,7 +159,7 @@ class SharedKeys {
     slots_.swap(slots);
   }
 
-  std::vector<Id> slots_ = std::vector<Id>(16);  // entry by probe hash; kNone for a free slot
+  std::vector<Id> slots_ = std::vector<Id>(16);       // entry by probe hash; kNone for a free slot
   std::vector<Id> properties_ = std::vector<Id>(16);  // property entries by their key's text
   std::size_t propertyCount_ = 0;
   std::uint32_t stamp_ = 0;

@@ -226,9 +226,8 @@ std::size_t decodeBody(std::string_view body, char* out) noexcept {
     if (body[i] != '\\') {
       // A run of plain bytes up to the next escape; escapes that follow each other need no search.
       const void* found = std::memchr(body.data() + i, '\\', n - i);
-      const std::size_t slash = found ? static_cast<std::size_t>(static_cast<const char*>(found) -
-                                                                 body.data())
-                                      : n;
+      const std::size_t slash =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) : n;
       std::memcpy(out, body.data() + i, slash - i);
       out += slash - i;
       i = slash;

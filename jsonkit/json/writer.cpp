@@ -21,7 +21,6 @@
 
 #include "container.h"
 #include "container_text.h"
-#include "property_table.h"
 #include "core/activation.h"
 #include "core/dates.h"
 #include "core/error.h"
@@ -30,6 +29,7 @@
 #include "fixed_form.h"
 #include "jsonkit/json.h"
 #include "memory_guard.h"
+#include "property_table.h"
 #include "string_literal.h"
 
 namespace jsonkit {

@@ -67,8 +67,8 @@ TEST(JsonConcurrency, WritersOfContainersThatHoldEachOtherFinish) {
   const std::string aInB = R"({"name":"a","shared":{"n":1},"other":null,"list":[{"n":1},null]})";
   const std::string aText =
       R"({"name":"a","shared":{"n":1},"other":)" + bInA + R"(,"list":[{"n":1},)" + bInA + "]}";
-  const std::string bText = R"({"name":"b","other":)" + aInB + R"(,"list":[)" + aInB +
-                            R"(,{"n":1}]})";
+  const std::string bText =
+      R"({"name":"b","other":)" + aInB + R"(,"list":[)" + aInB + R"(,{"n":1}]})";
   // Sent directly, json_escape_self writes its property values as one call on whose chain the
   // receiver is not: a is cut one level further down, and under a's list that list itself.
   const std::string aUnderList = R"({"name":"a","shared":{"n":1},"other":null,"list":null})";
@@ -81,8 +81,8 @@ TEST(JsonConcurrency, WritersOfContainersThatHoldEachOtherFinish) {
     bool bySelf;
     std::string expected;
   };
-  const Writer writers[] = {{a, false, aText}, {b, false, bText}, {a, true, aBySelf},
-                            {b, false, bText}};
+  const Writer writers[] = {
+      {a, false, aText}, {b, false, bText}, {a, true, aBySelf}, {b, false, bText}};
   std::atomic<int> wrong{0};
   std::vector<std::function<void()>> jobs;
   for (const Writer& w : writers) {

@@ -206,17 +206,16 @@ TEST_F(JsonFacades, ConcurrencyAContainersFailureIsReportedWithoutItsLock) {
   d.send("breakHashes");
   d.send("set_prop", "k", 5);
   std::vector<bool> freeWhileAsked;
-  const core::ConfirmAnswerer previous =
-      core::setConfirmAnswerer([&](const core::ConfirmRequest&) {
-        bool isFree = false;
-        std::thread([&] {
-          core::SyncLock& lock = d.object().syncLock();
-          isFree = lock.try_lock();
-          if (isFree) lock.unlock();
-        }).join();
-        freeWhileAsked.push_back(isFree);
-        return core::IDNO;
-      });
+  const core::ConfirmAnswerer previous = core::setConfirmAnswerer([&](const core::ConfirmRequest&) {
+    bool isFree = false;
+    std::thread([&] {
+      core::SyncLock& lock = d.object().syncLock();
+      isFree = lock.try_lock();
+      if (isFree) lock.unlock();
+    }).join();
+    freeWhileAsked.push_back(isFree);
+    return core::IDNO;
+  });
   d.send("get_prop", "k");
   d.send("set_prop", "k", 6);
   core::setConfirmAnswerer(previous);

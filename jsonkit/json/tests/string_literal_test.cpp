@@ -41,8 +41,7 @@ TEST(JsonStringLiteral, FindsTheByteToEscapeAtEveryPlace) {
         std::string text(size, 'a');
         text[at] = static_cast<char>(special);
         const std::string body = escapedAlone(special);
-        const std::string expected = "\"" + std::string(at, 'a') +
-                                     body.substr(1, body.size() - 2) +
+        const std::string expected = "\"" + std::string(at, 'a') + body.substr(1, body.size() - 2) +
                                      std::string(size - 1 - at, 'a') + "\"";
         EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(text)).string(), expected)
             << "byte " << int(special) << " at " << at << " of " << size;
