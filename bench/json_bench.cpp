@@ -1,5 +1,7 @@
 // jsonkit's reader and writer against nlohmann::json and RapidJSON on the common benchmark
-// documents (canada: floating numbers; citm_catalog: small objects; twitter: strings, escapes).
+// documents (canada: floating numbers; citm_catalog: small objects; twitter: strings, escapes)
+// and on the project's own (bench/data/README.md): escape_unicode, small_objects, float_arrays,
+// escaped_strings, string_fields.
 //
 // The documents are read from bench/data of the repository, or from the folder named by
 // JSON_BENCH_DATA. Besides time, each reading benchmark reports the bytes the value read keeps
@@ -52,8 +54,7 @@ void* counted(void* p, SizeOf sizeOf = malloc_usable_size) {
 }
 
 void uncount(void* p, SizeOf sizeOf = malloc_usable_size) {
-  if (p && gCounting.load(std::memory_order_relaxed))
-    gLive -= static_cast<std::int64_t>(sizeOf(p));
+  if (p && gCounting.load(std::memory_order_relaxed)) gLive -= static_cast<std::int64_t>(sizeOf(p));
 }
 
 // The value core keeps its values' storage in mimalloc's heap (core_internal/heap.h), which the
@@ -215,10 +216,15 @@ void BM_Write_rapidjson(benchmark::State& state, const char* file) {
   setThroughput(state, text.size());
 }
 
-#define JSON_BENCH_ALL_FILES(fn)                            \
-  BENCHMARK_CAPTURE(fn, canada, "canada.json");             \
-  BENCHMARK_CAPTURE(fn, citm_catalog, "citm_catalog.json"); \
-  BENCHMARK_CAPTURE(fn, twitter, "twitter.json")
+#define JSON_BENCH_ALL_FILES(fn)                                  \
+  BENCHMARK_CAPTURE(fn, canada, "canada.json");                   \
+  BENCHMARK_CAPTURE(fn, citm_catalog, "citm_catalog.json");       \
+  BENCHMARK_CAPTURE(fn, twitter, "twitter.json");                 \
+  BENCHMARK_CAPTURE(fn, escape_unicode, "escape_unicode.json");   \
+  BENCHMARK_CAPTURE(fn, small_objects, "small_objects.json");     \
+  BENCHMARK_CAPTURE(fn, float_arrays, "float_arrays.json");       \
+  BENCHMARK_CAPTURE(fn, escaped_strings, "escaped_strings.json"); \
+  BENCHMARK_CAPTURE(fn, string_fields, "string_fields.json")
 
 JSON_BENCH_ALL_FILES(BM_Read_jsonkit);
 JSON_BENCH_ALL_FILES(BM_Read_nlohmann);

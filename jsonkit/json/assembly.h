@@ -41,6 +41,7 @@ struct Scratch {
   std::vector<Open> open;
   std::vector<Value> received;
   std::vector<std::uint32_t> keyHashes;  // beside received: the hash of each value in key position
+  std::vector<SharedKeys::Id> keyIds;    // the keys of the open objects, in order
   SharedKeys keys;
 
   // Empties the lists for the next document; lists that grew large give their room back.
@@ -49,10 +50,12 @@ struct Scratch {
     open.clear();
     received.clear();
     keyHashes.clear();
+    keyIds.clear();
     if (received.capacity() > kKept) {
       received.shrink_to_fit();
       keyHashes.shrink_to_fit();
     }
+    if (keyIds.capacity() > kKept) keyIds.shrink_to_fit();
     if (open.capacity() > kKept) open.shrink_to_fit();
     keys.clear();
   }
@@ -75,8 +78,9 @@ class Assembly {
   // The events of the document, in text order. A string in key position (atKey) goes to key().
   void openObject() { open(tokens::valueOf("{", tokens::OpenObject)); }
   void openArray() { open_.push_back(Open{Value(), received_.size(), true}); }
-  // A closing brace; on anything but an open object it fails as m_on_unserialize_pop does.
-  void closeObject();
+  // A closing brace; false, and nothing changes, when no object is open on top (an array or
+  // nothing answers no m_on_unserialize_pop): that ends the reading.
+  [[nodiscard]] bool closeObject();
   // A closing square bracket closes whatever is open; an object closed this way keeps its
   // collected list unpaired, and the document is not sound. With nothing open it is ignored.
   void closeAny() {
@@ -159,20 +163,17 @@ class Assembly {
   bool mismatched_ = false;
 };
 
-inline void Assembly::closeObject() {
-  if (open_.empty() || open_.back().array) {
-    // An array or nothing answers no m_on_unserialize_pop: the failure ends the reading.
-    const Value top = open_.empty() ? Value() : Value(core::Array());
-    top.send("m_on_unserialize_pop");
-  }
+inline bool Assembly::closeObject() {
+  if (open_.empty() || open_.back().array) return false;
   Open top = std::move(open_.back());
   open_.pop_back();
   const std::size_t n = received_.size() - top.start;
-  container::adoptCollected(core::ObjectView(top.container),
-                            std::span<Value>(received_.data() + top.start, n),
-                            std::span<const std::uint32_t>(keyHashes_.data() + top.start, n));
+  container::adoptCollected(
+      core::ObjectView(top.container), std::span<Value>(received_.data() + top.start, n),
+      std::span<const std::uint32_t>(keyHashes_.data() + top.start, n), false);
   forget(top.start);
   putProp(std::move(top.container));
+  return true;
 }
 
 }  // namespace jsonkit::reading

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <optional>
 
-#include "container_text.h"
 #include "core/activation.h"
 #include "core/arrays.h"
 #include "core_internal/class_shortcuts.h"
@@ -116,9 +115,7 @@ Value onUnserializePop(ObjectView self, Args&) {
 Value escapeSelf(ObjectView self, Args&) {
   if (sent::applies(self)) return sent::text(self);
   core::TextBuffer out;
-  PropertyTable table(self);
-  container::appendText(out, table,
-                        [](core::TextBuffer& o, const Value& v) { writer::append(o, v); });
+  writer::appendContainerText(out, self);
   return out.take();
 }
 
@@ -158,7 +155,9 @@ Value JSON_CONTAINER() {
     c.method("_toarray", guardedMethod("_toarray", toArray));
     c.method("m_unserialize_step", guardedMethod("m_unserialize_step", unserializeStep));
     c.method("m_on_unserialize_pop", guardedMethod("m_on_unserialize_pop", onUnserializePop));
-    c.method("json_escape_self", guardedMethod("json_escape_self", escapeSelf), core::Sync);
+    // Not SYNC: it takes the lock itself, only while it reads the properties, so that writing a
+    // nested container never waits for that container's lock while holding this one's.
+    c.method("json_escape_self", guardedMethod("json_escape_self", escapeSelf));
     c.method("init", guardedMethod("init", init));
     c.method("set_prop", guardedMethod("set_prop", setProp), core::Sync);
     c.method("get_prop", guardedMethod("get_prop", getProp), core::Sync);
@@ -189,10 +188,10 @@ bool writesAsContainer(core::ObjectView o) {
 }
 
 void adoptCollected(core::ObjectView c, std::span<Value> list,
-                    std::span<const std::uint32_t> keyHashes) {
+                    std::span<const std::uint32_t> keyHashes, bool keysDistinct) {
   // No lock: the reader's containers are its own until the document is returned. Nothing here
   // raises but std::bad_alloc, which ends the reading: no activation needs to show the step.
-  PropertyTable(c).adopt(list, keyHashes);
+  PropertyTable(c).adopt(list, keyHashes, keysDistinct);
 }
 
 void keepCollected(ObjectView c, std::vector<Value>& list) {

@@ -23,10 +23,10 @@ bool writesAsContainer(core::ObjectView o);
 
 // The reader's closing brace on a container that collected the keys and values in list: pairs
 // them up into properties as m_on_unserialize_pop does; keyHashes[i] is the hash of the key
-// list[i] (at even i). The values are moved out of list. For containers that no other thread
-// can reach yet: it takes no lock.
+// list[i] (at even i); keysDistinct tells that no two keys name the same property. The values
+// are moved out of list. For containers that no other thread can reach yet: it takes no lock.
 void adoptCollected(core::ObjectView c, std::span<core::Value> list,
-                    std::span<const std::uint32_t> keyHashes);
+                    std::span<const std::uint32_t> keyHashes, bool keysDistinct);
 // A container whose closing brace never came keeps its collected list unpaired.
 void keepCollected(core::ObjectView c, std::vector<core::Value>& list);
 

@@ -1,5 +1,4 @@
-// The text of a JSON_Container's properties, as its json_escape_self gives it and as the writer
-// appends it directly for containers that keep that method.
+// The keys of a JSON_Container's properties as its JSON text gives them.
 #pragma once
 
 #include <string>

@@ -119,8 +119,11 @@ Value OOJSONPARSER() {
 Value OOJSONCONTAINER() {
   static const Value cls = core::defineClass("ooJsonContainer", [](core::ClassBuilder& c) {
     c.superclass(JSON_CONTAINER());
-    c.method("set_prop", guardedMethod("set_prop", setProp), core::Sync);
-    c.method("get_prop", guardedMethod("get_prop", getProp), core::Sync);
+    // Not SYNC themselves: the inherited set_prop and get_prop hold the lock while they work,
+    // and a failure is reported after it was given back, so that neither the box waiting for the
+    // user nor the main form's appInfo runs under this container's lock.
+    c.method("set_prop", guardedMethod("set_prop", setProp));
+    c.method("get_prop", guardedMethod("get_prop", getProp));
     c.method("INIT", [](ObjectView self, Args&) {
       self.super("JSON_Container").send("init");
       return Value(self);

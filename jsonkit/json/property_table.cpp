@@ -56,6 +56,13 @@ core::Array PropertyTable::pairAt(std::size_t pos) const {
   return core::ArrayView(state_.listed->pairs).items()[pos].array();
 }
 
+// The element at pos of the list of pairs, NIL past its end.
+const core::Value& PropertyTable::rawPairRef(std::size_t pos) const {
+  static const core::Value none;
+  if (pos >= pairCount()) return none;
+  return core::ArrayView(state_.listed->pairs).items()[pos];
+}
+
 // The list keeps the pair alive.
 const core::Value& PropertyTable::pairKey(std::size_t pos) const {
   return pairAt(pos).at(1);
@@ -63,6 +70,22 @@ const core::Value& PropertyTable::pairKey(std::size_t pos) const {
 
 core::Value& PropertyTable::pairValue(std::size_t pos) const {
   return pairAt(pos).at(2);
+}
+
+bool PropertyTable::listedIsPair(std::size_t pos) const {
+  const core::Value& pair = rawPairRef(pos);
+  return pair.isArray() && core::ArrayView(pair).items().size() >= 2;
+}
+
+core::Value PropertyTable::rawPair(std::size_t pos) const {
+  return flat() ? core::Value() : rawPairRef(pos);
+}
+
+void PropertyTable::raiseBrokenPair(const core::Value& pair, std::size_t pos) {
+  const core::Array a = pair.array();  // raises for what is no array
+  (void)a.at(1);
+  (void)a.at(2);    // and for a pair without its value
+  noProperty(pos);  // a pair again by now: still the failure it was
 }
 
 std::size_t PropertyTable::hashCount() const {
@@ -166,14 +189,15 @@ void PropertyTable::noteIndexed() {
   state_.indexedPairs = size();
 }
 
-void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes) {
+void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
+                          bool keysDistinct) {
   const std::size_t n = list.size() & ~std::size_t{1};  // a trailing key without value drops
   PropertyStore& f = state_.flat;
   f.reserve(f.size() + n / 2);
   for (std::size_t i = 0; i < n; i += 2) {
     const std::uint32_t hash = keyHashes[i];
     if (!list[i].isString()) list[i] = keyText(list[i]);
-    const std::size_t pos = find(hash, list[i].str());
+    const std::size_t pos = keysDistinct && f.size() == i / 2 ? npos : find(hash, list[i].str());
     if (pos != npos) {
       f[pos].value = std::move(list[i + 1]);
       continue;

@@ -91,6 +91,14 @@ class PropertyTable {
     return pairValue(pos);
   }
 
+  // Whether the property at pos (below size ()) can be read: always, unless a subclass made the
+  // element of the list of pairs there something else than a pair. rawPair is that element, and
+  // raiseBrokenPair raises the failure that reading it gives; neither raises on its own, so a
+  // writer can check under the lock and fail after giving it back.
+  bool isPair(std::size_t pos) const { return flat() || listedIsPair(pos); }
+  core::Value rawPair(std::size_t pos) const;
+  [[noreturn]] static void raiseBrokenPair(const core::Value& pair, std::size_t pos);
+
   // Adds the property at the end, or replaces the value of the one with the same key (equal
   // without regard to case) in place; its position and its first key text stay.
   void set(const core::Value& key, core::Value value);
@@ -99,8 +107,10 @@ class PropertyTable {
 
   // Sets the properties of an empty container from keys and values read in order (key, value,
   // ...), as set_prop would one by one; keyHashes[i] is the hash of the key list[i] (at even
-  // i). The values are moved out of list.
-  void adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes);
+  // i). The values are moved out of list. keysDistinct: no two keys name the same property, so
+  // none needs looking up.
+  void adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
+             bool keysDistinct = false);
 
   // The pairs {key, value} in insertion order, kept from now on; and their replacement.
   core::Value pairs();
@@ -120,6 +130,8 @@ class PropertyTable {
   bool keyAtIs(std::size_t pos, std::string_view key) const;
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
+  const core::Value& rawPairRef(std::size_t pos) const;
+  bool listedIsPair(std::size_t pos) const;
   const core::Value& pairKey(std::size_t pos) const;
   core::Value& pairValue(std::size_t pos) const;
   void append(core::Value key, std::uint32_t hash, core::Value value);

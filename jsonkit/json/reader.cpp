@@ -2,10 +2,11 @@
 //
 // The reader is lenient: only tokens count, everything between them is skipped. A container is
 // attached to its parent when it is closed; objects collect their keys and values in order and
-// pair them up at their closing brace. A closing brace that finds no object fails, which the
-// silent breaking handler turns into lError; so does a document that ends with containers open,
-// closes an object with a square bracket or does not fit in memory. The value assembled so far
-// is returned.
+// pair them up at their closing brace. A closing brace that finds no object ends the reading and
+// sets lError; so does a document that ends with containers open, closes an object with a square
+// bracket or does not fit in memory. The value assembled so far is returned. Nothing in the
+// assembly raises a failure of the value core: failures are results, and the caller's error
+// handler is never involved.
 #include <functional>
 #include <new>
 #include <optional>
@@ -16,7 +17,6 @@
 #include "assembly.h"
 #include "container.h"
 #include "core/activation.h"
-#include "core/error.h"
 #include "jsonkit/json.h"
 #include "key_hash.h"
 #include "memory_guard.h"
@@ -32,31 +32,30 @@ namespace {
 
 using core::Value;
 
-// Hands one token of any text to the assembly.
-void take(reading::Assembly& assembly, std::string_view token) {
+// Hands one token of any text to the assembly; false when the token ends the reading.
+bool take(reading::Assembly& assembly, std::string_view token) {
   const tokens::Code code = tokens::classify(token);
   switch (code) {
     case tokens::CloseObject:
-      assembly.closeObject();
-      return;
+      return assembly.closeObject();
     case tokens::CloseArray:
       assembly.closeAny();
-      return;
+      return true;
     case tokens::OpenObject:
       assembly.openObject();
-      return;
+      return true;
     case tokens::OpenArray:
       assembly.openArray();
-      return;
+      return true;
     case tokens::String:
       if (assembly.atKey()) {
         assembly.key(token);
-        return;
+        return true;
       }
       [[fallthrough]];
     default:
       assembly.put(tokens::valueOf(token, code));
-      return;
+      return true;
   }
 }
 
@@ -94,21 +93,17 @@ Value readByTokens(std::string_view text, bool& failed) {
   const std::string_view first = tokens::textOf(text, span);
   const tokens::Code code = tokens::classify(first);
   Value root = tokens::valueOf(first, code);
-  if (code > 3) return root;
+  if (!tokens::opensContainer(code)) return root;  // a value, or a closer: nothing to assemble
 
   reading::Scratch scratch;
   reading::Assembly assembly(root, scratch);
-  core::ErrorBlockScope silent{Value(core::silentBreakingHandler())};
-  core::guarded(
-      [&] {
-        try {
-          while (cursor.next(span)) take(assembly, tokens::textOf(text, span));
-          failed = !assembly.balanced();  // truncated, or closed by the other bracket
-        } catch (const std::bad_alloc&) {
-          failed = true;
-        }
-      },
-      [&](Value&) { failed = true; });
+  try {
+    bool going = true;
+    while (going && cursor.next(span)) going = take(assembly, tokens::textOf(text, span));
+    failed = !going || !assembly.balanced();  // truncated, or closed by the other bracket
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
   try {
     assembly.keepUnclosed();
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // Escaping and unescaping of JSON string bodies over Windows-1252 bytes.
 #include "string_literal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -73,9 +74,9 @@ char simpleEscape(char c) noexcept {
   }
 }
 
-// Decodes the \u escape at body[pos] (pointing at the reverse solidus) into out and returns the
+// Decodes the \u escape at body[pos] (pointing at the reverse solidus) into *out and returns the
 // length consumed, or 0 when it is not a valid escape. A surrogate pair is one character.
-std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, std::string& out) {
+std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, char* out) noexcept {
   const auto cp = hex4(body, pos + 2);
   if (!cp) return 0;
   std::size_t used = 6;
@@ -83,8 +84,14 @@ std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, std::str
     const auto low = hex4(body, pos + 8);
     if (low && *low >= 0xDC00 && *low < 0xE000) used = 12;
   }
-  const auto byte = used == 6 ? core::codepage::fromUnicode(*cp) : std::nullopt;
-  out.push_back(byte ? static_cast<char>(*byte) : kReplacementByte);
+  if (used == 12) {
+    *out = kReplacementByte;
+  } else if (*cp < 0x80 || (*cp >= 0xA0 && *cp <= 0xFF)) {
+    *out = static_cast<char>(*cp);  // where the code page is Latin-1
+  } else {
+    const auto byte = core::codepage::fromUnicode(*cp);
+    *out = byte ? static_cast<char>(*byte) : kReplacementByte;
+  }
   return used;
 }
 
@@ -140,7 +147,7 @@ bool plainWord(std::uint64_t w) noexcept {
 // The length of the run of bytes at the start of text that stand as they are, eight at a time.
 // The few bytes after the last whole eight are tested in one more word: the eight (or four and
 // four) that end the text, overlapping bytes already found plain.
-std::size_t plainPrefix(std::string_view text) noexcept {
+[[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) noexcept {
   const std::size_t n = text.size();
   const char* p = text.data();
   std::size_t i = 0;
@@ -167,71 +174,111 @@ std::size_t plainPrefix(std::string_view text) noexcept {
 
 }  // namespace
 
-// A text without a byte to escape is copied as it stands. Otherwise the output is sized once and
-// filled in place; every escape is copied as six bytes into room kept past the end.
+// A text without a byte to escape is copied as it stands. Otherwise the rest is written in one
+// pass, block by block: room for the most a block can become (six bytes for each of its bytes),
+// then each escape as six bytes into that room and each run of plain bytes after it copied whole.
+// Blocks keep the room asked for beyond the text's need small, since the string keeps it.
 void appendQuoted(core::TextBuffer& out, std::string_view text) {
-  const std::size_t plain = plainPrefix(text);
-  if (plain == text.size()) {
-    char* p = out.room(text.size() + 2);
+  std::size_t i = plainPrefix(text);
+  const std::size_t n = text.size();
+  if (i == n) {
+    char* p = out.room(n + 2);
     p[0] = '"';
-    core::TextBuffer::copy(p + 1, text.data(), text.size());
-    p[text.size() + 1] = '"';
-    out.commit(text.size() + 2);
+    core::TextBuffer::copy(p + 1, text.data(), n);
+    p[n + 1] = '"';
+    out.commit(n + 2);
     return;
   }
-  const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
-  std::size_t size = plain + 2;
-  for (const char c : text.substr(plain)) size += kEscapedBytes[static_cast<unsigned char>(c)].size;
   constexpr std::size_t kRoom = sizeof(EscapedByte::text);
-  char* const start = out.room(size + kRoom);
-  char* p = start;
-  *p++ = '"';
-  core::TextBuffer::copy(p, text.data(), plain);
-  p += plain;
-  for (const char c : text.substr(plain)) {
-    const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(c)];
-    if (e.size == 1) {
-      *p++ = c;
-    } else {
-      std::memcpy(p, e.text, kRoom);
-      p += e.size;
+  constexpr std::size_t kBlock = 4096;
+  const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
+  char* p = out.room(i + 1);
+  p[0] = '"';
+  core::TextBuffer::copy(p + 1, text.data(), i);
+  out.commit(i + 1);
+  while (i < n) {
+    const std::size_t end = std::min(n, i + kBlock);
+    char* const start = out.room(kRoom * (end - i));
+    p = start;
+    while (i < end) {
+      const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(text[i])];
+      if (e.size > 1) {  // escapes mostly follow each other (text in another script)
+        std::memcpy(p, e.text, kRoom);
+        p += e.size;
+        ++i;
+        continue;
+      }
+      const std::size_t run = plainPrefix(text.substr(i, end - i));
+      core::TextBuffer::copy(p, text.data() + i, run);
+      p += run;
+      i += run;
     }
+    out.commit(static_cast<std::size_t>(p - start));
   }
-  *p = '"';
-  out.commit(size);
+  out.put('"');
 }
 
-std::string decode(std::string_view literal) {
-  std::string_view body = literal;
-  if (!body.empty() && body.front() == '"') body.remove_prefix(1);
-  if (!body.empty() && body.back() == '"') body.remove_suffix(1);
-
-  std::string out;
-  out.reserve(body.size());
+std::size_t decodeBody(std::string_view body, char* out) noexcept {
+  const char* const start = out;
   std::size_t i = 0;
-  while (i < body.size()) {
-    const std::size_t slash = body.find('\\', i);
-    const std::size_t plainEnd = slash == std::string_view::npos ? body.size() : slash;
-    out.append(body.data() + i, plainEnd - i);
-    i = plainEnd;
-    if (i == body.size()) break;
-    if (i + 1 < body.size()) {
+  const std::size_t n = body.size();
+  while (i < n) {
+    if (body[i] != '\\') {
+      // A run of plain bytes up to the next escape; escapes that follow each other need no search.
+      const void* found = std::memchr(body.data() + i, '\\', n - i);
+      const std::size_t slash =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) : n;
+      std::memcpy(out, body.data() + i, slash - i);
+      out += slash - i;
+      i = slash;
+      continue;
+    }
+    if (i + 1 < n) {
       if (const char c = simpleEscape(body[i + 1])) {
-        out.push_back(c);
+        *out++ = c;
         i += 2;
         continue;
       }
       if (body[i + 1] == 'u') {
         if (const std::size_t used = decodeUnicodeEscape(body, i, out)) {
+          ++out;
           i += used;
           continue;
         }
       }
     }
-    out.push_back('\\');  // not a valid escape: the reverse solidus stays a plain byte
+    *out++ = '\\';  // not a valid escape: the reverse solidus stays a plain byte
     ++i;
   }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::string_view bodyOf(std::string_view literal) noexcept {
+  if (!literal.empty() && literal.front() == '"') literal.remove_prefix(1);
+  if (!literal.empty() && literal.back() == '"') literal.remove_suffix(1);
+  return literal;
+}
+
+std::string decode(std::string_view literal) {
+  const std::string_view body = bodyOf(literal);
+  std::string out(body.size(), '\0');
+  out.resize(decodeBody(body, out.data()));
   return out;
+}
+
+core::Value decodedValue(std::string_view literal) {
+  const std::string_view body = bodyOf(literal);
+  if (std::memchr(body.data(), '\\', body.size()) == nullptr) return core::Value(body);
+  // Decoding never lengthens: short bodies are decoded on the stack and copied once into the
+  // value; long ones into a string of their own, which a long value takes over.
+  constexpr std::size_t kOnStack = 512;
+  if (body.size() <= kOnStack) {
+    char room[kOnStack];
+    return core::Value(std::string_view(room, decodeBody(body, room)));
+  }
+  std::string out(body.size(), '\0');
+  out.resize(decodeBody(body, out.data()));
+  return core::Value(std::move(out));
 }
 
 }  // namespace jsonkit::literal

@@ -16,5 +16,11 @@ void appendQuoted(core::TextBuffer& out, std::string_view text);
 // The bytes a string literal stands for. The enclosing quotation marks are dropped when present.
 // Escapes that are not valid JSON are kept as they stand.
 std::string decode(std::string_view literal);
+// The same as a string value.
+core::Value decodedValue(std::string_view literal);
+
+// Decodes the body of a literal (without its quotation marks) into out, which has room for
+// body.size () bytes (decoding never lengthens a text); returns the decoded length.
+std::size_t decodeBody(std::string_view body, char* out) noexcept;
 
 }  // namespace jsonkit::literal

@@ -145,15 +145,23 @@ std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
     const std::uint64_t quote = w ^ (kOnes * '"');
     const std::uint64_t slash = w ^ (kOnes * '\\');
     // A byte below 0x20, or one equal to the quotation mark or the solidus, sets its high bit.
+    // Bytes after the first such byte may set theirs through a borrow, the first one never: it
+    // is where the run ends.
     const std::uint64_t special =
-        ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash);
-    if (special & kHighs) break;
+        (((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) &
+        kHighs;
+    if (special) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(special)
+                                                                 : std::countl_zero(special);
+      return i + static_cast<std::size_t>(bit / 8);
+    }
     i += 8;
   }
   return i;
 }
 
-std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed) noexcept {
+std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
+                      bool* escaped = nullptr) noexcept {
   const std::size_t n = text.size();
   std::size_t i = plainRun(text, at + 1);
   while (i < n) {
@@ -166,6 +174,7 @@ std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed) noexc
       return i + 1;
     }
     if (text[i] != '\\' || i + 1 >= n) break;  // a control byte, or a reverse solidus at the end
+    if (escaped) *escaped = true;
     const char e = lower(text[i + 1]);
     if (e == '"' || e == '/' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
         e == 't') {
@@ -228,9 +237,10 @@ bool Cursor::next(Span& token) noexcept {
   }
 }
 
-std::size_t literalEnd(std::string_view text, std::size_t at) noexcept {
+std::size_t literalEnd(std::string_view text, std::size_t at, bool& escaped) noexcept {
   bool closed = false;
-  const std::size_t end = stringEnd(text, at, closed);
+  escaped = false;
+  const std::size_t end = stringEnd(text, at, closed, &escaped);
   return closed ? end : 0;
 }
 

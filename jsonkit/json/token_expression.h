@@ -35,8 +35,9 @@ class Cursor {
 };
 
 // The end of the string literal that the quotation mark at begins (just past its closing
-// quotation mark), as the scanner matches it there; 0 when it does not close.
-std::size_t literalEnd(std::string_view text, std::size_t at) noexcept;
+// quotation mark), as the scanner matches it there; 0 when it does not close. escaped tells
+// whether the literal holds a reverse solidus: without one its body is its value as it stands.
+std::size_t literalEnd(std::string_view text, std::size_t at, bool& escaped) noexcept;
 
 // All matches in text order (JSON_TOKENIZE_STRING).
 std::vector<Span> tokenize(std::string_view text);

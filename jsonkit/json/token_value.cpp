@@ -35,14 +35,8 @@ core::Value valueOf(std::string_view token, Code code) {
       return core::Value(container::make());
     case OpenArray:
       return core::Value(core::Array());
-    case String: {
-      // Most literals hold no escape: their body is the string as it stands.
-      std::string_view body = token;
-      if (!body.empty() && body.front() == '"') body.remove_prefix(1);
-      if (!body.empty() && body.back() == '"') body.remove_suffix(1);
-      if (body.find('\\') == std::string_view::npos) return core::Value(body);
-      return core::Value(literal::decode(token));
-    }
+    case String:
+      return literal::decodedValue(token);
     case Number:
       return parseNumber(token);
     case Logical:

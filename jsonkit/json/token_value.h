@@ -7,7 +7,8 @@
 
 namespace jsonkit::tokens {
 
-// Token codes: below 3 a token that opens a container, above 3 a value or a closer.
+// Token codes, as JSON_TOKEN_VALUE reports them. Their numbers are those callers see; what a
+// code means is asked of opensContainer, not of how its number compares.
 enum Code : int {
   OpenObject = 1,
   OpenArray = 2,
@@ -18,6 +19,12 @@ enum Code : int {
   CloseObject = 17,
   CloseArray = 18,
 };
+
+// Whether a token of the code opens a container: a brace or a square bracket (the codes below
+// 3); every other token is a value or a closer.
+constexpr bool opensContainer(Code code) noexcept {
+  return code == OpenObject || code == OpenArray;
+}
 
 // The code of a token: by its first byte, then the exact lower-case words; anything else is
 // handed to the number conversion (also TRUE or Null in other letter case).

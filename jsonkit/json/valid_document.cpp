@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "assembly.h"
+#include "string_literal.h"
 #include "token_expression.h"
 #include "token_value.h"
 
@@ -32,7 +33,11 @@ bool isBlank(char c) noexcept {
 class Walk {
  public:
   Walk(std::string_view text, Scratch& scratch) noexcept
-      : text_(text), values_(scratch.received), hashes_(scratch.keyHashes), keys_(scratch.keys) {}
+      : text_(text),
+        values_(scratch.received),
+        hashes_(scratch.keyHashes),
+        ids_(scratch.keyIds),
+        keys_(scratch.keys) {}
 
   // The value v stands for, put on the list; holder is the key it stands under.
   bool value(od::value& v, SharedKeys::Id holder) {
@@ -50,8 +55,10 @@ class Walk {
       case od::json_type::string: {
         od::raw_json_string raw;
         std::string_view token;
-        if (v.get_raw_json_string().get(raw) || !literal(raw, token)) return false;
-        put(tokens::valueOf(token, tokens::String));
+        bool escaped = false;
+        if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
+        put(escaped ? literal::decodedValue(token)
+                    : core::Value(token.substr(1, token.size() - 2)));
         return true;
       }
       case od::json_type::number:
@@ -75,6 +82,7 @@ class Walk {
   // An object: a new container that takes its members when the object closes, put on the list.
   bool members(od::object& object, SharedKeys::Id holder) {
     const std::size_t start = values_.size();
+    const std::size_t idsStart = ids_.size();
     SharedKeys::Id previous = SharedKeys::kNone;
     for (auto member : object) {
       od::field field;
@@ -84,14 +92,22 @@ class Walk {
       Key& key = keys_[id];
       values_.push_back(key.text.copy());
       hashes_.push_back(key.hash);
+      ids_.push_back(id);
       if (!value(field.value(), id)) return false;
       previous = id;
     }
+    // Objects seldom name a key twice: when the keys of a larger object are known to differ,
+    // none is looked up. A small one looks its few keys up faster than it checks them.
+    const std::size_t keyCount = ids_.size() - idsStart;
+    const bool distinct =
+        keyCount >= kCheckedFrom &&
+        keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, keyCount));
+    ids_.resize(idsStart);
     core::Value container = tokens::valueOf("{", tokens::OpenObject);
     const std::size_t n = values_.size() - start;
     container::adoptCollected(core::ObjectView(container),
                               std::span<core::Value>(values_.data() + start, n),
-                              std::span<const std::uint32_t>(hashes_.data() + start, n));
+                              std::span<const std::uint32_t>(hashes_.data() + start, n), distinct);
     forget(start);
     put(std::move(container));
     return true;
@@ -126,9 +142,10 @@ class Walk {
 
   // The literal whose body the parser found, quotation marks included, as the token scanner
   // matches it from its opening quotation mark; false when the scanner would not.
-  bool literal(const od::raw_json_string& raw, std::string_view& token) const noexcept {
+  bool literal(const od::raw_json_string& raw, std::string_view& token,
+               bool& escaped) const noexcept {
     const auto at = static_cast<std::size_t>(raw.raw() - text_.data()) - 1;
-    const std::size_t end = tokens::literalEnd(text_, at);
+    const std::size_t end = tokens::literalEnd(text_, at, escaped);
     if (end == 0) return false;
     token = text_.substr(at, end - at);
     return true;
@@ -144,7 +161,8 @@ class Walk {
     SharedKeys::Id id = isFirst ? keys_.first(holder, text_, at) : keys_.next(previous, text_, at);
     if (id != SharedKeys::kNone) return id;
     std::string_view token;
-    if (!literal(raw, token)) return SharedKeys::kNone;
+    bool escaped = false;
+    if (!literal(raw, token, escaped)) return SharedKeys::kNone;
     id = keys_.of(token);
     if (isFirst) {
       keys_.opened(holder, id);
@@ -187,6 +205,8 @@ class Walk {
   // The walk recurses with the nesting; deeper documents go to the token reader, which keeps
   // its open containers on a stack of its own.
   static constexpr int kMaxDepth = 512;
+  // Objects of this many keys and more are checked for repeated keys in one step per key.
+  static constexpr std::size_t kCheckedFrom = 8;
 
   void put(core::Value v) {
     values_.push_back(std::move(v));
@@ -200,6 +220,7 @@ class Walk {
   std::string_view text_;
   std::vector<core::Value>& values_;
   std::vector<std::uint32_t>& hashes_;
+  std::vector<SharedKeys::Id>& ids_;
   SharedKeys& keys_;
   int depth_ = 0;
 };

@@ -29,6 +29,7 @@
 #include "fixed_form.h"
 #include "jsonkit/json.h"
 #include "memory_guard.h"
+#include "property_table.h"
 #include "string_literal.h"
 
 namespace jsonkit {
@@ -41,6 +42,16 @@ struct WriteContext {
   std::vector<ChainLink*> chain;  // the arrays and objects being written, outermost first
   std::size_t shownCount = 0;     // links of the chain, from the outermost, that are shown
   bool cycleCut = false;
+  // What the containers being written read under their locks and write after giving them back
+  // (see appendProperties): the text of their pairs that follows their first array or object,
+  // and those arrays and objects, each with where the text before it ends. Each container's part
+  // from its own start on, nested ones after it.
+  struct Deferred {
+    std::size_t textEnd;
+    core::Value value;
+  };
+  core::TextBuffer deferredText;
+  std::vector<Deferred> deferred;
 };
 
 thread_local WriteContext* tlContext = nullptr;
@@ -170,17 +181,88 @@ void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx)
   out.put(']');
 }
 
-// What JSON_Container's json_escape_self returns, under the container's lock.
+// Gives back what a container deferred once its text is written, also when writing it failed.
+class DeferredPart {
+ public:
+  explicit DeferredPart(WriteContext& ctx) noexcept
+      : ctx_(ctx), textStart_(ctx.deferredText.size()), start_(ctx.deferred.size()) {}
+  ~DeferredPart() {
+    ctx_.deferredText.shrinkTo(textStart_);
+    ctx_.deferred.resize(start_);
+  }
+  DeferredPart(const DeferredPart&) = delete;
+  DeferredPart& operator=(const DeferredPart&) = delete;
+  std::size_t textStart() const noexcept { return textStart_; }
+  std::size_t start() const noexcept { return start_; }
+
+ private:
+  WriteContext& ctx_;
+  std::size_t textStart_;
+  std::size_t start_;
+};
+
+bool writtenInPlace(const core::Value& v) noexcept {
+  return v.kind() != core::Kind::Array && v.kind() != core::Kind::Object;
+}
+
+// What JSON_Container's json_escape_self returns. The container's lock is held only while its
+// properties are read, never while another container is written: two threads writing two
+// containers that hold each other would otherwise take the two locks in opposite orders. Under
+// the lock, the pairs are written as far as the first array or object; from there on their
+// text is written aside and each array or object is copied. Once the lock is given back, the
+// text aside and the arrays and objects are written in turn. The text is the container as it
+// stood at that moment.
+void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& ctx) {
+  DeferredPart part(ctx);
+  core::Value brokenPair;  // a pair that a subclass made no pair, to fail on after the lock
+  std::size_t brokenAt = PropertyTable::npos;
+  out.put('{');
+  {
+    std::lock_guard lock(c.syncLock());
+    PropertyTable table(c);
+    const std::size_t n = table.size();
+    core::TextBuffer* to = &out;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!table.isPair(i)) {
+        brokenPair = table.rawPair(i);
+        brokenAt = i;
+        break;
+      }
+      if (i > 0) to->put(',');
+      container::appendKey(*to, table.key(i));
+      to->put(':');
+      const core::Value& value = table.value(i);
+      if (writtenInPlace(value)) {
+        appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
+        continue;
+      }
+      to = &ctx.deferredText;
+      ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
+    }
+  }
+  // By position: writing an array or object defers its own after these, which can move them.
+  const std::size_t end = ctx.deferred.size();
+  const std::size_t textEnd = ctx.deferredText.size();
+  std::size_t from = part.textStart();
+  for (std::size_t k = part.start(); k < end; ++k) {
+    const std::size_t until = ctx.deferred[k].textEnd;
+    const core::Value value = std::move(ctx.deferred[k].value);
+    out.put(ctx.deferredText.view().substr(from, until - from));
+    from = until;
+    appendValue(out, value, ctx);
+  }
+  out.put(ctx.deferredText.view().substr(from, textEnd - from));
+  if (brokenAt != PropertyTable::npos) {
+    showChain(ctx);  // the caller's handler runs inside raise
+    PropertyTable::raiseBrokenPair(brokenPair, brokenAt);
+  }
+  out.put('}');
+}
+
 void appendContainer(core::TextBuffer& out, core::ObjectView c, ChainLink& link,
                      WriteContext& ctx) {
   link.writtenAsContainer();
-  std::lock_guard lock(c.syncLock());
-  PropertyTable table(c);
-  // An instance of a subclass finds its members as a method of JSON_Container; a list of pairs
-  // that a subclass changed may fail to write, running the caller's handler.
-  if (!table.ownClass() || !table.flat()) showChain(ctx);
-  container::appendText(
-      out, table, [&ctx](core::TextBuffer& o, const core::Value& v) { appendValue(o, v, ctx); });
+  appendProperties(out, c, ctx);
 }
 
 void appendObject(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
@@ -251,6 +333,15 @@ void append(core::TextBuffer& out, const core::Value& v) {
   }
   OutermostRun run;
   appendValue(out, v, *tlContext);
+}
+
+void appendContainerText(core::TextBuffer& out, core::ObjectView c) {
+  if (tlContext) {
+    appendProperties(out, c, *tlContext);
+    return;
+  }
+  OutermostRun run;
+  appendProperties(out, c, *tlContext);
 }
 
 }  // namespace writer

@@ -57,6 +57,10 @@ class CORE_API TextBuffer {
   }
 
   std::size_t size() const noexcept { return size_; }
+  // Drops the text from n on (a writer's scratch text given back); raises nothing.
+  void shrinkTo(std::size_t n) noexcept {
+    if (n < size_) size_ = n;
+  }
   std::string_view view() const noexcept { return {data_, size_}; }
 
   // The text as a string value; the buffer is empty afterwards. Raises nothing.

@@ -19,6 +19,30 @@ constexpr std::array<std::uint16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
 };
 
+// The reverse of kHighControls, made from it: by a hash of the character, the byte whose
+// character it is (0: none), in a table four times the size so that a character the code page
+// lacks mostly meets a free slot at once.
+struct Reverse {
+  std::uint16_t character;
+  unsigned char byte;
+};
+constexpr std::size_t kReverseSize = 128;
+
+constexpr std::size_t reverseSlot(std::uint32_t c) noexcept {
+  return static_cast<std::uint32_t>(c * 0xC2B2AE35u) >> 25;  // the top 7 bits: 128 slots
+}
+
+constexpr std::array<Reverse, kReverseSize> makeReverse() {
+  std::array<Reverse, kReverseSize> t{};
+  for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+    std::size_t s = reverseSlot(kHighControls[i]);
+    while (t[s].byte != 0) s = (s + 1) & (kReverseSize - 1);
+    t[s] = {kHighControls[i], static_cast<unsigned char>(0x80 + i)};
+  }
+  return t;
+}
+constexpr std::array<Reverse, kReverseSize> kReverse = makeReverse();
+
 }  // namespace
 
 std::uint16_t toUnicode(unsigned char byte) noexcept {
@@ -30,8 +54,9 @@ std::optional<unsigned char> fromUnicode(std::uint32_t codePoint) noexcept {
   if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
     return static_cast<unsigned char>(codePoint);
   }
-  for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == codePoint) return static_cast<unsigned char>(0x80 + i);
+  for (std::size_t s = reverseSlot(codePoint); kReverse[s].byte != 0;
+       s = (s + 1) & (kReverseSize - 1)) {
+    if (kReverse[s].character == codePoint) return kReverse[s].byte;
   }
   return std::nullopt;
 }

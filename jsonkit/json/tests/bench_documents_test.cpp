@@ -80,6 +80,9 @@ TEST_P(JsonBenchDocuments, ReadWrittenAndReadAgainIsEqual) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JsonBenchDocuments,
-                         ::testing::Values("canada.json", "citm_catalog.json", "twitter.json"));
+                         ::testing::Values("canada.json", "citm_catalog.json", "twitter.json",
+                                           "escape_unicode.json", "small_objects.json",
+                                           "float_arrays.json", "escaped_strings.json",
+                                           "string_fields.json"));
 
 }  // namespace

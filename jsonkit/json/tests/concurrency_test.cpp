@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +20,88 @@ using core::Value;
 
 Value newContainer() {
   return core::newObject(jsonkit::JSON_CONTAINER());
+}
+
+// Runs the jobs on threads of their own and waits for them; a run that does not end within the
+// limit (threads waiting for each other's locks) fails the test and ends the program, which a
+// deadlock would otherwise keep for ever.
+void runBounded(const std::vector<std::function<void()>>& jobs) {
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t finished = 0;
+  std::vector<std::thread> threads;
+  for (const auto& job : jobs) {
+    threads.emplace_back([&, job] {
+      job();
+      std::lock_guard lock(m);
+      ++finished;
+      cv.notify_all();
+    });
+  }
+  std::unique_lock lock(m);
+  if (!cv.wait_for(lock, std::chrono::seconds(120), [&] { return finished == jobs.size(); })) {
+    std::fprintf(stderr, "writers still blocked after 120 s: they wait for each other's locks\n");
+    std::_Exit(1);
+  }
+  lock.unlock();
+  for (auto& t : threads) t.join();
+}
+
+// Containers that hold each other and share children, each written on threads of its own, by
+// JSON_SERIALIZE and by its own json_escape_self: each thread gets its text, the container met
+// again written as null, and nobody waits for ever for a lock another writer holds.
+TEST(JsonConcurrency, WritersOfContainersThatHoldEachOtherFinish) {
+  const Value shared = newContainer();
+  shared.send("set_prop", "n", 1);
+  const Value a = newContainer();
+  const Value b = newContainer();
+  a.send("set_prop", "name", "a");
+  a.send("set_prop", "shared", shared);
+  a.set("other", b);
+  a.send("set_prop", "list", core::Array{shared, b});
+  b.send("set_prop", "name", "b");
+  b.set("other", a);
+  b.send("set_prop", "list", core::Array{a, shared});
+
+  const std::string bInA = R"({"name":"b","other":null,"list":[null,{"n":1}]})";
+  const std::string aInB = R"({"name":"a","shared":{"n":1},"other":null,"list":[{"n":1},null]})";
+  const std::string aText =
+      R"({"name":"a","shared":{"n":1},"other":)" + bInA + R"(,"list":[{"n":1},)" + bInA + "]}";
+  const std::string bText =
+      R"({"name":"b","other":)" + aInB + R"(,"list":[)" + aInB + R"(,{"n":1}]})";
+  // Sent directly, json_escape_self writes its property values as one call on whose chain the
+  // receiver is not: a is cut one level further down, and under a's list that list itself.
+  const std::string aUnderList = R"({"name":"a","shared":{"n":1},"other":null,"list":null})";
+  const std::string aBySelf = R"({"name":"a","shared":{"n":1},"other":)" + bText +
+                              R"(,"list":[{"n":1},{"name":"b","other":)" + aUnderList +
+                              R"(,"list":[)" + aUnderList + R"(,{"n":1}]}]})";
+
+  struct Writer {
+    Value what;
+    bool bySelf;
+    std::string expected;
+  };
+  const Writer writers[] = {
+      {a, false, aText}, {b, false, bText}, {a, true, aBySelf}, {b, false, bText}};
+  std::atomic<int> wrong{0};
+  std::vector<std::function<void()>> jobs;
+  for (const Writer& w : writers) {
+    jobs.emplace_back([&wrong, &w] {
+      for (int i = 0; i < 3000; ++i) {
+        Value flag("untouched");
+        const Value text =
+            w.bySelf ? w.what.send("json_escape_self") : jsonkit::JSON_SERIALIZE(w.what, &flag);
+        const bool flagged = w.bySelf || flag == Value(true);
+        if (text.string() != w.expected || !flagged) ++wrong;
+      }
+    });
+  }
+  runBounded(jobs);
+  EXPECT_EQ(wrong.load(), 0);
+  Value flag;
+  EXPECT_EQ(jsonkit::JSON_SERIALIZE(a, &flag).string(), aText);
+  EXPECT_EQ(flag, Value(true));
+  EXPECT_EQ(a.send("json_escape_self").string(), aBySelf);
 }
 
 TEST(JsonConcurrency, TwoThreadsWriteTheSameContainersAtOnce) {

@@ -193,6 +193,36 @@ TEST_F(JsonFacades, ContainerSetAndGetAreGuarded) {
   EXPECT_THAT(infos()[1].string(), HasSubstr("CallStack: \r\nooJsonContainer:set_prop("));
 }
 
+// While the box waits for the user and the main form takes the report, the failed container is
+// free for other threads: its lock is not held while another object's is taken.
+TEST_F(JsonFacades, ConcurrencyAContainersFailureIsReportedWithoutItsLock) {
+  const Value broken = core::defineClass("FacadeTestBrokenLock", [](core::ClassBuilder& b) {
+    b.superclass(jsonkit::OOJSONCONTAINER());
+    b.method("breakHashes", [](core::ObjectView self, core::Args&) {
+      return self.set("m_json_hash", std::string(8, 'x'));
+    });
+  });
+  const Value d = core::newObject(broken);
+  d.send("breakHashes");
+  d.send("set_prop", "k", 5);
+  std::vector<bool> freeWhileAsked;
+  const core::ConfirmAnswerer previous = core::setConfirmAnswerer([&](const core::ConfirmRequest&) {
+    bool isFree = false;
+    std::thread([&] {
+      core::SyncLock& lock = d.object().syncLock();
+      isFree = lock.try_lock();
+      if (isFree) lock.unlock();
+    }).join();
+    freeWhileAsked.push_back(isFree);
+    return core::IDNO;
+  });
+  d.send("get_prop", "k");
+  d.send("set_prop", "k", 6);
+  core::setConfirmAnswerer(previous);
+  EXPECT_EQ(freeWhileAsked, (std::vector<bool>{true, true}));
+  EXPECT_EQ(infos().size(), 2u);
+}
+
 TEST_F(JsonFacades, ConcurrencyEachThreadReportsItsOwnFailure) {
   core_testing::ScriptedAnswers answers({core::IDNO, core::IDNO, core::IDNO, core::IDNO});
   std::atomic<int> empty{0};

@@ -41,13 +41,36 @@ TEST(JsonStringLiteral, FindsTheByteToEscapeAtEveryPlace) {
         std::string text(size, 'a');
         text[at] = static_cast<char>(special);
         const std::string body = escapedAlone(special);
-        const std::string expected = "\"" + std::string(at, 'a') +
-                                     body.substr(1, body.size() - 2) +
+        const std::string expected = "\"" + std::string(at, 'a') + body.substr(1, body.size() - 2) +
                                      std::string(size - 1 - at, 'a') + "\"";
         EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(text)).string(), expected)
             << "byte " << int(special) << " at " << at << " of " << size;
       }
     }
+  }
+}
+
+// Long texts are written block by block after their first escape: texts of escapes and plain runs
+// of every length, across many blocks, are written as each byte written alone.
+TEST(JsonStringLiteral, LongTextsWithEscapesAreWrittenAsEachByteAlone) {
+  std::string bodies[256];
+  for (int b = 0; b < 256; ++b) {
+    const std::string alone =
+        jsonkit::JSON_ESCAPE_STRING(Value(std::string(1, static_cast<char>(b)))).string();
+    bodies[b] = alone.substr(1, alone.size() - 2);
+  }
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  for (const std::size_t plainEvery : {0u, 1u, 3u, 40u, 5000u}) {
+    std::string text, expected = "\"";
+    for (std::size_t i = 0; i < 20000; ++i) {
+      const bool plain = plainEvery > 0 && next() % (plainEvery + 1) != 0;
+      const unsigned char b = plain ? 'a' + next() % 26 : static_cast<unsigned char>(next() % 256);
+      text.push_back(static_cast<char>(b));
+      expected += bodies[b];
+    }
+    expected += "\"";
+    EXPECT_EQ(jsonkit::JSON_ESCAPE_STRING(Value(text)).string(), expected) << plainEvery;
   }
 }
 

@@ -155,6 +155,20 @@ TEST(JsonValidDocument, StructureReadsAsTheTokenReaderReadsIt) {
       {"empty array", "[]", Expect::Value},
       {"empty containers nested", R"({"a":{},"b":[],"c":[{},[]]})", Expect::Value},
       {"words", "[true,false,null]", Expect::Value},
+      // An object that names a property twice keeps the first place and key and the last value,
+      // also when its nested objects use the same keys between the two.
+      {"repeated keys",
+       R"([{"a":{"a":1,"A":2},"x":0,"A":3},{"b":[{"B":1,"b":2}],"B":{"b":4}},{"a":5,"A":6}])",
+       Expect::Value},
+      {"repeated keys of equal hashes", R"({"codding":1,"gnu":2,"GNU":3,"Codding":4})",
+       Expect::Value},
+      // Larger objects are checked by another way than small ones.
+      {"repeated keys in larger objects",
+       R"([{"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"K1":9},)"
+       R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k\u0038":8,"k8":9,"x":{"k1":1}},)"
+       R"({"a":{"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8},"b":1,"c":2,"d":3,)"
+       R"("e":4,"f":5,"g":6,"A":{"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"K7":8}}])",
+       Expect::Value},
       {"whitespace everywhere",
        " \t\n\r{ \t\n\r\"a\" \t\n\r: \t\n\r[ \t\n\r1 \t\n\r, \t\n\r-2.5e3 \t\n\r, \t\n\r\"x\" "
        "\t\n\r, \t\n\rtrue \t\n\r] \t\n\r, \t\n\r\"b\"\t:\tnull\t} \t\n\r",
@@ -240,7 +254,10 @@ TEST_P(JsonValidDocumentBench, ReadsAsTheTokenReaderReadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, JsonValidDocumentBench,
-                         ::testing::Values("canada.json", "citm_catalog.json", "twitter.json"));
+                         ::testing::Values("canada.json", "citm_catalog.json", "twitter.json",
+                                           "escape_unicode.json", "small_objects.json",
+                                           "float_arrays.json", "escaped_strings.json",
+                                           "string_fields.json"));
 
 // Random valid JSON documents. A document the valid reader may decline is marked: integers beyond
 // 64 bits, numbers beyond the double range, nesting past what its walk takes.
