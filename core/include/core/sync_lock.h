@@ -8,8 +8,10 @@
 
 namespace core {
 
-// The re-entrant lock of an object's SYNC methods. Uncontended locking is one atomic
-// exchange; waiting threads sleep in the kernel. Usable with std::lock_guard and friends.
+// The re-entrant lock of an object's SYNC methods. Taking a free lock is one atomic
+// compare-and-swap and giving it back a plain store: a thread that goes to sleep on the lock pays
+// for the fence the release would otherwise need (see lockContended). Waiting threads sleep in
+// the kernel. Usable with std::lock_guard and friends.
 class CORE_API SyncLock {
  public:
   // Take, try and give back the lock; they raise nothing. Taking and giving back a free lock are
@@ -29,7 +31,10 @@ class CORE_API SyncLock {
   void unlock() noexcept {
     if (--depth_ > 0) return;
     owner_.store(0, std::memory_order_relaxed);
-    if (state_.exchange(0, std::memory_order_release) == 2) wakeOne();
+    state_.store(0, std::memory_order_release);
+    // Either a thread about to sleep sees the store above, or this load sees it announced.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_relaxed) != 0) [[unlikely]] wakeOne();
   }
 
  private:
@@ -44,9 +49,10 @@ class CORE_API SyncLock {
   static std::uintptr_t threadMarker() noexcept;
   void lockContended() noexcept;
   void wakeOne() noexcept;
-  std::atomic<std::uintptr_t> owner_{0};  // the holding thread
-  std::atomic<std::uint32_t> state_{0};   // 0 free, 1 held, 2 held with sleepers
-  std::uint32_t depth_ = 0;               // re-entries of the holder
+  std::atomic<std::uintptr_t> owner_{0};    // the holding thread
+  std::atomic<std::uint32_t> state_{0};     // 0 free, 1 held
+  std::atomic<std::uint32_t> sleepers_{0};  // threads asleep or about to sleep on the lock
+  std::uint32_t depth_ = 0;                 // re-entries of the holder
 };
 
 }  // namespace core

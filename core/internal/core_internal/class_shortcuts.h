@@ -1,8 +1,8 @@
 // Shortcuts into the class machinery for a library's hot paths: which class's method answers a
 // message, so that objects that would run the library's own method can take a direct path;
-// instances of the library's own classes made without the send of new; and the member variables
-// of its own classes reached by place, without the lookup and the visibility test of ivar. For
-// the family's own libraries: this header is not installed.
+// and instances of the library's own classes made without the send of new. (Member variables
+// are reached through slot handles, core_internal/slot_handle.h.) For the family's own
+// libraries: this header is not installed.
 #pragma once
 
 #include "core/value.h"
@@ -18,11 +18,5 @@ CORE_API const ClassRep* methodOwner(ObjectView obj, const Symbol& message) noex
 // a library creating many objects of its own class whose init leaves the members NIL anyway.
 // (Object::classRep of the class object names the class.)
 CORE_API Object bareInstance(const ClassRep& cls);
-
-// The place of a member variable among the slots of the class's instances; -1 when the class has
-// no member variable of that name.
-CORE_API int slotIndex(const ClassRep& cls, const Symbol& member) noexcept;
-// The slot at that place of an instance of exactly that class.
-CORE_API Value& slotAt(ObjectView instance, int index) noexcept;
 
 }  // namespace core

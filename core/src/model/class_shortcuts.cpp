@@ -15,13 +15,4 @@ Object bareInstance(const ClassRep& cls) {
   return detail::ObjectRep::instance(&cls);
 }
 
-int slotIndex(const ClassRep& cls, const Symbol& member) noexcept {
-  const Member* m = cls.find(member);
-  return m && m->kind == Member::Kind::Slot ? static_cast<int>(m->slot) : -1;
-}
-
-Value& slotAt(ObjectView instance, int index) noexcept {
-  return detail::Access::rep(instance)->slots()[static_cast<std::size_t>(index)];
-}
-
 }  // namespace core

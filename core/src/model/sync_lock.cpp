@@ -1,6 +1,7 @@
-// The SYNC lock: a re-entrant mutex on one atomic word, sleeping on the kernel's futex (through
-// std::atomic::wait) when contended.
+// The SYNC lock: a re-entrant mutex on one atomic word, sleeping on the kernel's futex when
+// contended.
 #include "core/value.h"
+#include "os/futex.h"
 
 namespace core {
 
@@ -10,6 +11,11 @@ std::uintptr_t SyncLock::threadMarker() noexcept {
   return reinterpret_cast<std::uintptr_t>(&marker);
 }
 
+// The release of the lock is a plain store followed by a look at the sleepers, which the
+// processor may reorder. A thread that is going to sleep therefore makes every running thread of
+// the process pass a full barrier after announcing itself: a release that its wait could miss
+// then sees the announcement and wakes it. Where the kernel refuses that barrier, sleepers wake
+// every millisecond to look again instead.
 void SyncLock::lockContended() noexcept {
   for (int spin = 0; spin < 64; ++spin) {
     std::uint32_t expected = 0;
@@ -18,8 +24,14 @@ void SyncLock::lockContended() noexcept {
     __builtin_ia32_pause();
 #endif
   }
-  // Mark the lock as having sleepers, then sleep until the holder hands it back.
-  while (state_.exchange(2, std::memory_order_acquire) != 0) state_.wait(2);
+  sleepers_.fetch_add(1, std::memory_order_seq_cst);
+  const bool fenced = os::barrierEverywhere();
+  for (;;) {
+    std::uint32_t expected = 0;
+    if (state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) break;
+    os::futexWait(state_, 1, fenced ? 0 : 1'000'000);  // while the lock is held
+  }
+  sleepers_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool SyncLock::try_lock() noexcept {
@@ -36,7 +48,7 @@ bool SyncLock::try_lock() noexcept {
 }
 
 void SyncLock::wakeOne() noexcept {
-  state_.notify_one();
+  os::futexWakeOne(state_);
 }
 
 }  // namespace core
