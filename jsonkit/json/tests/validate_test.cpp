@@ -1,7 +1,10 @@
 // Strict validation: what RFC 8259 accepts, and where and why the first fault of a text is.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "jsonkit/validate.h"
@@ -176,6 +179,25 @@ TEST(JsonValidate, AgreesWithAnIndependentParser) {
     }
     agree(document.substr(0, at));
   }
+}
+
+// Real documents (numbers, escapes and raw UTF-8 of every length) pass; cut short, they fail.
+TEST(JsonValidate, TheBenchmarkDocumentsAreValid) {
+  int documents = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(JSONKIT_BENCH_DATA)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string document = text.str();
+    const jsonkit::JsonValidation v = jsonkit::JSON_VALIDATE(document);
+    EXPECT_TRUE(v.valid) << entry.path() << ":" << v.line << ":" << v.column << ": " << v.reason;
+    EXPECT_FALSE(
+        jsonkit::JSON_VALIDATE(std::string_view(document).substr(0, document.size() / 2)).valid)
+        << entry.path();
+    ++documents;
+  }
+  EXPECT_GT(documents, 0);
 }
 
 }  // namespace
