@@ -191,6 +191,12 @@ TEST_F(RigprobeJson, PrettyAndCondenseWriteTheValueReadInTheirLayout) {
       EXPECT_EQ(r.out, "") << command << " " << text;
     }
   }
+  // Nesting the writer refuses is a failure of the text, reported with the writer's reason.
+  const Outcome deep = run({"condense"}, std::string(1001, '[') + std::string(1001, ']'));
+  EXPECT_EQ(deep.status, 1);
+  EXPECT_NE(deep.err.find("rigprobe-json: <stdin>: Value nested too deeply"), std::string::npos)
+      << deep.err;
+  EXPECT_EQ(deep.out, "");
   EXPECT_EQ(run({"pretty", (dir_ / "missing.json").string()}).status, 2);
 }
 
