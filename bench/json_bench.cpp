@@ -1,7 +1,7 @@
-// jsonkit's reader and writer against nlohmann::json and RapidJSON on the common benchmark
-// documents (canada: floating numbers; citm_catalog: small objects; twitter: strings, escapes)
-// and on the project's own (bench/data/README.md): escape_unicode, small_objects, float_arrays,
-// escaped_strings, string_fields.
+// jsonkit's reader, writer and strict check against nlohmann::json and RapidJSON on the common
+// benchmark documents (canada: floating numbers; citm_catalog: small objects; twitter: strings,
+// escapes) and on the project's own (bench/data/README.md): escape_unicode, small_objects,
+// float_arrays, escaped_strings, string_fields.
 //
 // The documents are read from bench/data of the repository, or from the folder named by
 // JSON_BENCH_DATA. Besides time, each reading benchmark reports the bytes the value read keeps
@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <atomic>
@@ -25,6 +26,7 @@
 
 #include "core/core.h"
 #include "jsonkit/json.h"
+#include "jsonkit/validate.h"
 
 // ---------------------------------------------------------------------------- allocation count
 // Every allocation of the process, also RapidJSON's (malloc) and the value core's (new), passes
@@ -216,6 +218,37 @@ void BM_Write_rapidjson(benchmark::State& state, const char* file) {
   setThroughput(state, text.size());
 }
 
+// -------------------------------------------------------------------------------- validating
+// The strict check alone, against the peers' validating passes that build no value (RapidJSON's
+// reader with UTF-8 checked, nlohmann's accept).
+void BM_Validate_jsonkit(benchmark::State& state, const char* file) {
+  const std::string& text = document(file);
+  if (!loaded(state, text)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(jsonkit::JSON_VALIDATE(text).valid);
+  setThroughput(state, text.size());
+}
+
+void BM_Validate_nlohmann(benchmark::State& state, const char* file) {
+  const std::string& text = document(file);
+  if (!loaded(state, text)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::accept(text));
+  setThroughput(state, text.size());
+}
+
+void BM_Validate_rapidjson(benchmark::State& state, const char* file) {
+  const std::string& text = document(file);
+  if (!loaded(state, text)) return;
+  for (auto _ : state) {
+    rapidjson::Reader reader;
+    rapidjson::BaseReaderHandler<> handler;
+    rapidjson::StringStream in(text.c_str());
+    benchmark::DoNotOptimize(
+        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+            in, handler));
+  }
+  setThroughput(state, text.size());
+}
+
 #define JSON_BENCH_ALL_FILES(fn)                                  \
   BENCHMARK_CAPTURE(fn, canada, "canada.json");                   \
   BENCHMARK_CAPTURE(fn, citm_catalog, "citm_catalog.json");       \
@@ -232,6 +265,9 @@ JSON_BENCH_ALL_FILES(BM_Read_rapidjson);
 JSON_BENCH_ALL_FILES(BM_Write_jsonkit);
 JSON_BENCH_ALL_FILES(BM_Write_nlohmann);
 JSON_BENCH_ALL_FILES(BM_Write_rapidjson);
+JSON_BENCH_ALL_FILES(BM_Validate_jsonkit);
+JSON_BENCH_ALL_FILES(BM_Validate_nlohmann);
+JSON_BENCH_ALL_FILES(BM_Validate_rapidjson);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 # Debian packages (cpack -G DEB in the build folder, or scripts/package.sh):
 #   rigprobe      the install component "runtime": the libraries, rigprobe, its desktop entry
-#                 and icon; its dependencies come from dpkg-shlibdeps.
+#                 and icon, rigprobe-json and its manual page; its dependencies come from
+#                 dpkg-shlibdeps.
 #   rigprobe-dev  the component "dev": headers, the CMake package, the pkg-config files and the
 #                 unversioned links; it depends on rigprobe of the same version and on the
 #                 development packages of the modules its pkg-config files require.

@@ -38,6 +38,9 @@ mkdir -p build-consumer-pc
 c++ -std=c++20 examples/consumer/consumer.cpp -o build-consumer-pc/consumer \
   $(pkg-config --cflags --libs rigprobe-toolbelt rigprobe-jsonkit rigprobe-procrun)
 build-consumer-pc/consumer
+echo "-- rigprobe-json from the package"
+printf '{"a": [1, 2]}' | rigprobe-json check
+test "$(printf '[1, 2]' | rigprobe-json condense)" = "[1,2]"
 remove_packages
 trap - EXIT
 
