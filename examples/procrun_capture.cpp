@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   // The child has its own copy of the write end; ours would keep the pipe open after it ends.
   close(static_cast<int>(writeEnd.toInt()));
   if (!started) {
-    std::cerr << "could not start " << commandLine << "\n";
+    std::cerr << "could not start " << commandLine << ": " << procrun::lastStartError().text
+              << "\n";
     close(static_cast<int>(readEnd.toInt()));
     return 1;
   }

@@ -14,6 +14,7 @@
 #include "logic/exit_code.h"
 #include "os/descriptors.h"
 #include "os/reaper.h"
+#include "os/start_error.h"
 
 namespace procrun::os {
 
@@ -62,7 +63,9 @@ std::optional<Started> adoptChild(pid_t pid, bool suspended) {
   const int pidfd = openPidfd(pid);
   const int threadFd = pidfd < 0 ? -1 : fcntl(pidfd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
   if (threadFd < 0) {
-    const bool gone = pidfd < 0 && errno == ESRCH;  // reaped elsewhere: the id may be reused
+    const int error = errno;
+    setStartError(error);
+    const bool gone = pidfd < 0 && error == ESRCH;  // reaped elsewhere: the id may be reused
     if (pidfd >= 0) close(pidfd);
     if (!gone) {
       kill(pid, SIGKILL);

@@ -26,7 +26,7 @@ struct Started {
 
 // Takes a freshly spawned, not yet reaped child of this process under watch; `suspended` for a
 // child held before its program. nullopt when no pidfd can be had for it (it is then killed and
-// reaped, so nothing runs unwatched).
+// reaped, so nothing runs unwatched) and the reason is recorded as the thread's start error.
 std::optional<Started> adoptChild(pid_t pid, bool suspended = false);
 
 // The child a handle names; null when the handle is not one of ours.
