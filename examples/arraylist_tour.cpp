@@ -6,7 +6,11 @@
 
 using core::Value;
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: %s (no arguments)\n", argv[0]);
+    return 2;
+  }
   Value list = toolbelt::ARRAYLIST().send("new");
   list.send("add", "apple");
   list.send("add", 42);

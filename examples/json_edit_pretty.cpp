@@ -3,6 +3,8 @@
 //   json_edit_pretty FILE KEY VALUE
 //
 // VALUE is read as JSON when it is JSON (42, true, [1,2], "text"), else taken as plain text.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,9 +17,15 @@ int main(int argc, char** argv) {
     std::cerr << "usage: " << argv[0] << " FILE KEY VALUE\n";
     return 2;
   }
+  // A file that does not open and one that opens but does not read (a directory) leave errno.
+  errno = 0;
   std::ifstream in(argv[1], std::ios::binary);
   std::ostringstream text;
-  text << in.rdbuf();
+  if (in) text << in.rdbuf();
+  if (!in || errno != 0) {
+    std::cerr << argv[1] << ": cannot read: " << std::strerror(errno) << "\n";
+    return 1;
+  }
 
   core::Value lError;
   const core::Value doc = jsonkit::JSON_UNSERIALIZE(core::Value(text.str()), &lError);

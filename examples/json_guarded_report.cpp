@@ -32,7 +32,11 @@ core::Value brokenRecord() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::cerr << "usage: " << argv[0] << " (no arguments)\n";
+    return 2;
+  }
   core::GETAPPLICATION().set("mainForm", mainForm());
   const core::Value text =
       jsonkit::OOJSONPARSER().send("serialize", core::Array{"Kunde", 42, brokenRecord()});

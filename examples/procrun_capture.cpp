@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -36,12 +37,29 @@ void relay(int fd, Clock::time_point deadline) {
   }
 }
 
+int usage(const char* program) {
+  std::cerr << "usage: " << program << " [\"command line\" [time-out in milliseconds]]\n";
+  return 2;
+}
+
+// A time-out is a whole number of milliseconds, 0 or more, and nothing else.
+bool parseTimeout(std::string_view text, long& ms) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  return ec == std::errc() && end == text.data() + text.size() && ms >= 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 3) return usage(argv[0]);
   const std::string commandLine =
       argc > 1 ? argv[1] : "/bin/sh /c echo hello from the child; exit 3";
-  const long timeoutMs = argc > 2 ? std::stol(argv[2]) : 5000;
+  long timeoutMs = 5000;
+  if (argc > 2 && !parseTimeout(argv[2], timeoutMs)) {
+    std::cerr << argv[0] << ": bad time-out '" << argv[2]
+              << "': expected a whole number of milliseconds, 0 or more\n";
+    return usage(argv[0]);
+  }
 
   const core::Value runnerClass = procrun::TRUNPROCESS();
   core::Value readEnd, writeEnd;
@@ -58,7 +76,8 @@ int main(int argc, char** argv) {
   // The child has its own copy of the write end; ours would keep the pipe open after it ends.
   close(static_cast<int>(writeEnd.toInt()));
   if (!started) {
-    std::cerr << "could not start: " << commandLine << "\n";
+    std::cerr << "could not start " << commandLine << ": " << procrun::lastStartError().text
+              << "\n";
     close(static_cast<int>(readEnd.toInt()));
     return 1;
   }

@@ -13,9 +13,9 @@ namespace {
 
 class RigprobeOnTerminal : public testing_desktop::PrivateDesktop {
  protected:
-  Child start(bool withInput = true) {
-    return Child({RIGPROBE_PATH}, {{"XDG_RUNTIME_DIR", runtimeDir_}, {"DISPLAY", std::nullopt}},
-                 withInput);
+  Child start(bool withInput = true, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), RIGPROBE_PATH);
+    return Child(args, {{"XDG_RUNTIME_DIR", runtimeDir_}, {"DISPLAY", std::nullopt}}, withInput);
   }
 };
 
@@ -58,6 +58,40 @@ TEST_F(RigprobeOnTerminal, KilledDialogDoesNotBlockTheNextStart) {
             std::string::npos);
   next.closeInput();
   EXPECT_EQ(next.exitStatus(20s), 0);
+}
+
+TEST_F(RigprobeOnTerminal, OptionsAnswerWithoutOpeningTheDialog) {
+  const std::string version = std::string("rigprobe ") + RIGPROBE_VERSION + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string outStart;  // what standard output starts with
+    std::string errHas;    // what standard error contains; empty: nothing is written there
+  } cases[] = {
+      {{"--help"}, 0, std::string("usage: ") + RIGPROBE_PATH + " [--help] [--version]\n", ""},
+      {{"--version"}, 0, version, ""},
+      {{"--version", "--help"}, 0, "usage: ", ""},
+      {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+      {{"extra"}, 2, "", "unknown argument 'extra'"},
+      {{"--help", "-x"}, 2, "", "unknown option '-x'"},
+  };
+  for (const auto& c : cases) {
+    const std::string name = testing::PrintToString(c.args);
+    // Input stays open: a dialog shown by mistake would wait for it and not end.
+    Child child = start(true, c.args);
+    ASSERT_EQ(child.exitStatus(20s), c.status) << name;
+    const std::string out = child.output(), err = child.errors();
+    EXPECT_TRUE(out.starts_with(c.outStart)) << name << ": " << out;
+    if (c.status != 0) {
+      EXPECT_EQ(out, "") << name;
+    }
+    if (c.errHas.empty()) {
+      EXPECT_EQ(err, "") << name;
+    } else {
+      EXPECT_NE(err.find(c.errHas), std::string::npos) << name << ": " << err;
+    }
+    EXPECT_FALSE(core::isWindowRegistered("Device Check")) << name;
+  }
 }
 
 #ifdef TESTS_HAVE_X11

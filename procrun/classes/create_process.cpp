@@ -2,6 +2,8 @@
 // path under the caller's account or on the logon path under another user's.
 #include <string.h>
 
+#include <cerrno>
+
 #include "classes/methods.h"
 #include "classes/object_state.h"
 #include "core/klass.h"
@@ -15,6 +17,7 @@
 #include "os/pam_logon.h"
 #include "os/program_search.h"
 #include "os/spawn.h"
+#include "os/start_error.h"
 
 namespace procrun::methods {
 
@@ -94,15 +97,22 @@ std::string utf8Password(const core::Value& given) {
   return utf8;
 }
 
+// A start that fails before any system call: the errno value that names the reason.
+std::nullopt_t refused(int error) {
+  os::setStartError(error);
+  return std::nullopt;
+}
+
 std::optional<pid_t> startLoggedOn(core::Args& a, os::SpawnRequest& request,
                                    const std::string& commandLine) {
-  if (commandLine.size() > kLogonCommandLineLimit) return std::nullopt;
+  if (commandLine.size() > kLogonCommandLineLimit) return refused(E2BIG);
   // Account names and passwords are UTF-8 to the system; the caller's texts are Windows-1252.
   const std::string user = core::ansiToUtf8(a.get(kUser).str());
   const std::optional<os::Account> account = os::findAccount(user);
-  if (!account || !os::mayRunAs(*account)) return std::nullopt;
+  if (!account) return refused(EINVAL);
+  if (!os::mayRunAs(*account)) return refused(EPERM);
   std::string password = utf8Password(a.get(kPassword));
-  if (!os::authenticate(user, password)) return std::nullopt;
+  if (!os::authenticate(user, password)) return refused(EACCES);
   request.inheritHandles = false;
   if (!request.environment) request.environment = loginEnvironment(*account);
   return os::spawnChildAs(request, *account);
@@ -125,9 +135,15 @@ core::Value createProcess(core::ObjectView, core::Args& a) {
     if (a.get(position).isNil()) a[position] = core::Array{12, 0, 0};
   }
   const core::Value& flags = a.get(kCreationFlags);
-  if (!flags.isNil() && (flags.toInt() & kRefusedCreationFlags)) return core::Value(false);
+  if (!flags.isNil() && (flags.toInt() & kRefusedCreationFlags)) {
+    refused(EINVAL);
+    return core::Value(false);
+  }
   const std::optional<std::string> commandLine = commandLineOf(a.get(kCommandLine));
-  if (!commandLine) return core::Value(false);
+  if (!commandLine) {
+    refused(EINVAL);
+    return core::Value(false);
+  }
   os::SpawnRequest request = requestFrom(a, *commandLine);
   std::optional<pid_t> pid;
   if (a.get(kUser).isNil()) {
@@ -139,6 +155,7 @@ core::Value createProcess(core::ObjectView, core::Args& a) {
   const std::optional<os::Started> started =
       pid ? os::adoptChild(*pid, request.suspended) : std::nullopt;
   if (!started) return core::Value(false);
+  os::setStartError(0);
   storeProcessInfo(a, *started);
   return core::Value(true);
 }

@@ -1,4 +1,5 @@
 // Configuring and starting: init, Start, Start16 and Cmd.
+#include <cerrno>
 #include <memory>
 
 #include "classes/methods.h"
@@ -7,6 +8,7 @@
 #include "logic/command_buffer.h"
 #include "logic/command_line.h"
 #include "logic/creation_flags.h"
+#include "os/start_error.h"
 
 namespace procrun::methods {
 
@@ -48,7 +50,10 @@ core::Value start(core::ObjectView self, core::Args&) {
   // The members no longer name an earlier child, so nothing would ever release it: its
   // handles close now, and a child that still runs goes to the reaper.
   stateOf(self).closeIssuedHandles();
-  if (self.get("cAppName").isNil() && self.get("cCmdLine").isNil()) return core::Value(false);
+  if (self.get("cAppName").isNil() && self.get("cCmdLine").isNil()) {
+    os::setStartError(EINVAL);
+    return core::Value(false);
+  }
 
   auto buffer = std::make_unique<CommandLineBuffer>();
   // A command line that does not fit fails the start like a failed creation: the flag
@@ -60,6 +65,8 @@ core::Value start(core::ObjectView self, core::Args&) {
     for (const FlagBit& flag : kExcludedByNewConsole) self.set(flag.member, false);
   }
   const core::Value block = takeEnvironmentBlock(self);
+  // An application's own _CreateProcess_ may fail without a reason: no earlier one shows then.
+  os::setStartError(fits ? 0 : E2BIG);
 
   const bool created = fits && self.send("_CreateProcess_", self.get("cUser"), self.get("cPwd"), 0,
                                          buffer->address(), core::Value(), core::Value(),
@@ -80,7 +87,10 @@ core::Value start(core::ObjectView self, core::Args&) {
 
 core::Value start16(core::ObjectView self, core::Args& a) {
   const core::Value& program = a.get(1);
-  if (core::EMPTY(program)) return core::Value(false);
+  if (core::EMPTY(program)) {
+    os::setStartError(EINVAL);
+    return core::Value(false);
+  }
   std::string line = program.string();
   if (!core::EMPTY(a.get(2))) line += " " + a.get(2).string();
   self.set("cAppName", core::Value());

@@ -77,9 +77,9 @@ std::optional<std::uint32_t> Child::resume() {
   return 1;
 }
 
-bool Child::reaped() const {
+bool Child::ownsItsId() const {
   std::lock_guard lock(mutex_);
-  return reaped_;
+  return !reaped_ || !handleClosed_;
 }
 
 std::optional<std::uint32_t> Child::exitCode() {
@@ -99,6 +99,7 @@ bool Child::terminate(std::uint32_t code) {
 
 bool Child::release() {
   std::lock_guard lock(mutex_);
+  handleClosed_ = true;
   if (!reapLocked()) return false;
   released_ = true;
   closeWhenUnusedLocked();

@@ -40,8 +40,11 @@ class Child {
   // Ends a running child with SIGKILL; its exit code becomes `code`. False for a child that has
   // ended already or cannot be signalled.
   bool terminate(std::uint32_t code);
-  // Whether the child has been reaped; from then on its id may name another process.
-  bool reaped() const;
+  // Whether its id still names it for this process: until it is reaped (from then on the id may
+  // name another process in the system), and after that for as
+  // long as its process handle is open (as an open handle keeps a process's id on Windows), so
+  // that every object asking by id finds its kept exit code, whoever asked first.
+  bool ownsItsId() const;
   // Lets a child started suspended go on. The previous suspend count: 1 when it was held, 0 when
   // not; nullopt when it cannot be signalled.
   std::optional<std::uint32_t> resume();
@@ -59,6 +62,7 @@ class Child {
   int pidfd_;
   bool reaped_ = false;
   bool released_ = false;
+  bool handleClosed_ = false;  // release was called, whether or not the child had ended
   bool suspended_;
   int waiters_ = 0;  // waits sleeping on pidfd_, which stays open until they return
   std::optional<std::uint32_t> exitCode_;  // set when reaped with a known status

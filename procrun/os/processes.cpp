@@ -14,6 +14,7 @@
 #include "logic/exit_code.h"
 #include "os/descriptors.h"
 #include "os/reaper.h"
+#include "os/start_error.h"
 
 namespace procrun::os {
 
@@ -39,8 +40,9 @@ int openPidfd(pid_t pid) {
   return aboveStandard(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
 }
 
-// A child of ours with this id that has not been reaped, so the id still names it.
-std::shared_ptr<Child> unreapedChild(pid_t pid) {
+// A child of ours that the id still names (Child::ownsItsId): one not yet reaped, or one whose
+// kept exit code answers for the id while its process handle is open.
+std::shared_ptr<Child> childWithId(pid_t pid) {
   std::shared_ptr<Child> child;
   {
     Table& t = table();
@@ -48,7 +50,7 @@ std::shared_ptr<Child> unreapedChild(pid_t pid) {
     auto it = t.byPid.find(pid);
     if (it != t.byPid.end()) child = it->second.lock();
   }
-  return child && !child->reaped() ? child : nullptr;
+  return child && child->ownsItsId() ? child : nullptr;
 }
 
 void forgetExpired(Table& t) {
@@ -62,7 +64,9 @@ std::optional<Started> adoptChild(pid_t pid, bool suspended) {
   const int pidfd = openPidfd(pid);
   const int threadFd = pidfd < 0 ? -1 : fcntl(pidfd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
   if (threadFd < 0) {
-    const bool gone = pidfd < 0 && errno == ESRCH;  // reaped elsewhere: the id may be reused
+    const int error = errno;
+    setStartError(error);
+    const bool gone = pidfd < 0 && error == ESRCH;  // reaped elsewhere: the id may be reused
     if (pidfd >= 0) close(pidfd);
     if (!gone) {
       kill(pid, SIGKILL);
@@ -118,7 +122,7 @@ void closeHandle(Handle handle) {
 
 std::optional<std::uint32_t> exitCodeById(pid_t pid, const std::shared_ptr<Child>& own) {
   if (own && own->pid() == pid) return own->exitCode();
-  if (auto child = unreapedChild(pid)) return child->exitCode();
+  if (auto child = childWithId(pid)) return child->exitCode();
   const int fd = openPidfd(pid);
   if (fd < 0) return std::nullopt;
   pollfd p{fd, POLLIN, 0};
@@ -131,7 +135,7 @@ std::optional<std::uint32_t> exitCodeById(pid_t pid, const std::shared_ptr<Child
 std::optional<bool> terminateById(pid_t pid, std::uint32_t code,
                                   const std::shared_ptr<Child>& own) {
   if (own && own->pid() == pid) return own->terminate(code);
-  if (auto child = unreapedChild(pid)) return child->terminate(code);
+  if (auto child = childWithId(pid)) return child->terminate(code);
   const int fd = openPidfd(pid);
   if (fd < 0) return std::nullopt;
   const bool done = syscall(SYS_pidfd_send_signal, fd, SIGKILL, nullptr, 0) == 0;

@@ -26,7 +26,7 @@ struct Started {
 
 // Takes a freshly spawned, not yet reaped child of this process under watch; `suspended` for a
 // child held before its program. nullopt when no pidfd can be had for it (it is then killed and
-// reaped, so nothing runs unwatched).
+// reaped, so nothing runs unwatched) and the reason is recorded as the thread's start error.
 std::optional<Started> adoptChild(pid_t pid, bool suspended = false);
 
 // The child a handle names; null when the handle is not one of ours.
@@ -38,7 +38,9 @@ std::optional<std::uint32_t> resumeThread(Handle handle);
 void closeHandle(Handle handle);
 
 // Operations by id. `own` is the child the asking object started: when the id is its id, the
-// answer comes from that child even after the id has been given to another process.
+// answer comes from that child even after the id has been given to another process. Any other
+// asker gets the answer of the child of ours that the id names (Child::ownsItsId), so an ended
+// child whose handle is still open answers everyone alike, whoever's query reaped it.
 // The exit code (259 while running); nullopt when the process cannot be opened or its exit
 // code cannot be read (a process this library did not start that has ended).
 std::optional<std::uint32_t> exitCodeById(pid_t pid, const std::shared_ptr<Child>& own);

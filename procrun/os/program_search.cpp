@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace procrun::os {
@@ -27,12 +27,18 @@ std::vector<std::string> programFiles(const std::string& program) {
 }
 
 bool isRunnableProgram(const std::string& program) {
-  const std::vector<std::string> files = programFiles(program);
-  return std::any_of(files.begin(), files.end(), [](const std::string& file) {
+  return runnableProgramError(program) == 0;
+}
+
+int runnableProgramError(const std::string& program) {
+  int error = ENOENT;
+  for (const std::string& file : programFiles(program)) {
     struct stat info {};
-    return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(file.c_str(), X_OK) == 0;
-  });
+    if (stat(file.c_str(), &info) != 0) continue;
+    if (S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0) return 0;
+    error = EACCES;
+  }
+  return error;
 }
 
 }  // namespace procrun::os

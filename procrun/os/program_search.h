@@ -12,5 +12,8 @@ std::vector<std::string> programFiles(const std::string& program);
 
 // Whether one of those files is a regular file this process may execute.
 bool isRunnableProgram(const std::string& program);
+// Why it is not: ENOENT when no candidate file exists, EACCES when one exists but is no runnable
+// regular file; 0 when it is runnable.
+int runnableProgramError(const std::string& program);
 
 }  // namespace procrun::os

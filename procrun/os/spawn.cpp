@@ -2,9 +2,11 @@
 
 #include <spawn.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "os/spawn_support.h"
+#include "os/start_error.h"
 
 extern char** environ;
 
@@ -68,10 +70,16 @@ void addActions(FileActions& actions, const SpawnRequest& request, const Standar
 }  // namespace
 
 std::optional<pid_t> spawnChild(const SpawnRequest& request) {
-  if (request.argv.empty()) return std::nullopt;
+  if (request.argv.empty()) {
+    setStartError(ENOENT);
+    return std::nullopt;
+  }
   if (request.suspended) return spawnByFork(request, nullptr);
   StandardStreams streams;
-  if (request.standardHandles && !streams.prepare(*request.standardHandles)) return std::nullopt;
+  if (request.standardHandles && !streams.prepare(*request.standardHandles)) {
+    setStartError(errno);
+    return std::nullopt;
+  }
   FileActions actions;
   addActions(actions, request, streams);
   Attributes attributes;
@@ -88,7 +96,10 @@ std::optional<pid_t> spawnChild(const SpawnRequest& request) {
                                         attributes.get(), argv.get(), env)
                          : posix_spawn(&pid, request.program.c_str(), actions.get(),
                                        attributes.get(), argv.get(), env);
-  if (failed) return std::nullopt;
+  if (failed) {
+    setStartError(failed);
+    return std::nullopt;
+  }
   return pid;
 }
 

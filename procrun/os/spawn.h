@@ -30,7 +30,8 @@ struct SpawnRequest {
 };
 
 // The id of the started child; nullopt when it could not be started (no program, a handle that
-// is no open descriptor, a working directory that cannot be entered, ...).
+// is no open descriptor, a working directory that cannot be entered, ...), the errno value that
+// tells why then recorded as the thread's start error (os/start_error.h).
 std::optional<pid_t> spawnChild(const SpawnRequest& request);
 // The same under the account's user, group and supplementary groups.
 std::optional<pid_t> spawnChildAs(const SpawnRequest& request, const Account& account);

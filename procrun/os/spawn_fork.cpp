@@ -14,6 +14,7 @@
 #include "os/program_search.h"
 #include "os/spawn.h"
 #include "os/spawn_support.h"
+#include "os/start_error.h"
 
 extern char** environ;
 
@@ -73,58 +74,86 @@ struct ChildPlan {
   fail(plan.reportFd);
 }
 
-// Waits until the child has run its program (true) or reported why it could not (false).
-bool programStarted(pid_t pid, int reportFd) {
+// Reads the child's report: 0 when its end closed without one (the program runs: exec closed
+// it), else the errno value the child sent (ECHILD when it ended without sending one).
+int readReport(int reportFd) {
   int error = 0;
   ssize_t got;
   do {
     got = read(reportFd, &error, sizeof error);
   } while (got < 0 && errno == EINTR);
-  if (got == 0) return true;
-  waitpid(pid, nullptr, 0);
-  return false;
+  if (got == 0) return 0;
+  return got == static_cast<ssize_t>(sizeof error) && error != 0 ? error : ECHILD;
 }
 
-// Waits until a suspended child holds before its program (true) or has ended, failing one of
-// the steps before (false; it is reaped then).
-bool childHolds(pid_t pid) {
+// Waits until the child has run its program (0) or reported why it could not (that errno
+// value; it is reaped then).
+int programStarted(pid_t pid, int reportFd) {
+  const int error = readReport(reportFd);
+  if (error != 0) waitpid(pid, nullptr, 0);
+  return error;
+}
+
+// Waits until a suspended child holds before its program (0) or has ended, failing one of the
+// steps before (the errno value it reported; it is reaped then).
+int childHolds(pid_t pid, int reportFd) {
   siginfo_t info{};
   int status;
   do {
     status = waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED);
   } while (status != 0 && errno == EINTR);
-  return status == 0 && info.si_code == CLD_STOPPED;
+  if (status != 0) return errno;
+  if (info.si_code == CLD_STOPPED) return 0;
+  const int error = readReport(reportFd);
+  return error != 0 ? error : ECHILD;
 }
 
 }  // namespace
 
 std::optional<pid_t> spawnByFork(const SpawnRequest& request, const Account* account) {
-  if (request.argv.empty()) return std::nullopt;
+  if (request.argv.empty()) {
+    setStartError(ENOENT);
+    return std::nullopt;
+  }
   StandardStreams streams;
-  if (request.standardHandles && !streams.prepare(*request.standardHandles)) return std::nullopt;
+  if (request.standardHandles && !streams.prepare(*request.standardHandles)) {
+    setStartError(errno);
+    return std::nullopt;
+  }
   const std::string& program = request.program.empty() ? request.argv[0] : request.program;
   // A suspended child never tells whether its program can be run; ask before it is made.
-  if (request.suspended && !isRunnableProgram(program)) return std::nullopt;
+  if (const int error = request.suspended ? runnableProgramError(program) : 0) {
+    setStartError(error);
+    return std::nullopt;
+  }
   const std::vector<std::string> candidates = programFiles(program);
   const CStrings argv(request.argv);
   std::optional<CStrings> envp;
   if (request.environment) envp.emplace(*request.environment);
 
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    setStartError(errno);
+    return std::nullopt;
+  }
   // The report end must survive the child's placing of its standard handles.
   report[0] = aboveStandard(report[0]);
   report[1] = aboveStandard(report[1]);
   const pid_t pid = report[0] < 0 || report[1] < 0 ? -1 : fork();
+  const int forkError = errno;
   if (pid == 0) {
     becomeChild(ChildPlan{request, account, streams, candidates, argv.get(),
                           envp ? envp->get() : environ, report[1]});
   }
   if (report[1] >= 0) close(report[1]);
-  const bool started =
-      pid > 0 && (request.suspended ? childHolds(pid) : programStarted(pid, report[0]));
+  const int error = pid < 0             ? forkError
+                    : request.suspended ? childHolds(pid, report[0])
+                                        : programStarted(pid, report[0]);
   if (report[0] >= 0) close(report[0]);
-  if (!started) return std::nullopt;
+  if (error != 0) {
+    setStartError(error);
+    return std::nullopt;
+  }
   return pid;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <limits>
 
 namespace procrun::os {
@@ -16,7 +17,10 @@ StandardStreams::~StandardStreams() {
 bool StandardStreams::prepare(const std::array<std::int64_t, 3>& handles) {
   for (std::size_t i = 0; i < handles.size(); ++i) {
     const std::int64_t handle = handles[i];
-    if (handle < 0 || handle > std::numeric_limits<int>::max()) return false;
+    if (handle < 0 || handle > std::numeric_limits<int>::max()) {
+      errno = EBADF;
+      return false;
+    }
     int source = static_cast<int>(handle);
     int opened = -1;
     if (handle == 0) {
@@ -25,8 +29,12 @@ bool StandardStreams::prepare(const std::array<std::int64_t, 3>& handles) {
       source = opened;
     }
     fds_[i] = fcntl(source, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
     if (opened >= 0) close(opened);
-    if (fds_[i] < 0) return false;
+    if (fds_[i] < 0) {
+      errno = error;
+      return false;
+    }
   }
   return true;
 }

@@ -19,7 +19,7 @@ class StandardStreams {
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
 
-  // False when a handle is not an open descriptor.
+  // False when a handle is not an open descriptor; errno tells why.
   bool prepare(const std::array<std::int64_t, 3>& handles);
   const std::array<int, 3>& fds() const noexcept { return fds_; }
 

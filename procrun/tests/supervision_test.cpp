@@ -217,6 +217,54 @@ TEST(Supervision, TerminationByIdNeverReachesAProcessThatReusedTheId) {
   EXPECT_TRUE(WIFSIGNALED(status));
 }
 
+// An ended child whose owner still holds its handle: the first query by id reaps it, and every
+// later one, from the owner or from any other object, must find the same kept code.
+TEST(Supervision, EndedChildAnswersAlikeByIdWhoeverAsksFirst) {
+  enum Asker { kOwnerByHandle, kOwnerById, kOther, kThird };
+  const char* const names[] = {"owner by handle", "owner by id", "other", "third"};
+  const std::vector<std::vector<Asker>> orders = {
+      {kOwnerByHandle, kOther, kOther, kThird},
+      {kOwnerById, kOther, kOther},
+      {kOther, kOther, kOwnerById, kOwnerByHandle},
+      {kOther, kThird, kOther},
+      {kThird, kOwnerById, kOther},
+  };
+  struct Question {
+    const char* name;
+    const char* byHandle;  // the owner's question by handle
+    core::Value handleAnswer;
+    const char* byId;
+    core::Value answer;
+  } questions[] = {
+      {"exit code", "GetExitCode", core::Value(7), "GetExitCodeById", core::Value(7)},
+      // Nothing to end any more: Kill answers true for an ended child, KillById's attempt fails.
+      {"kill", "Kill", core::Value(true), "KillById", core::Value(false)},
+  };
+  for (const Question& q : questions) {
+    for (const auto& order : orders) {
+      const core::Value owner = started("/bin/sh /c exit 7");
+      ASSERT_EQ(owner.send("Wait", -1), core::Value(true));
+      const core::Value other = newRunner(), third = newRunner();
+      other.set("dwProcessId", owner.get("dwProcessId"));
+      third.set("dwProcessId", owner.get("dwProcessId"));
+      const core::Value* byId[] = {nullptr, &owner, &other, &third};
+      std::string asked;
+      for (const Asker who : order) {
+        asked += std::string(asked.empty() ? "" : ", ") + names[who];
+        if (who == kOwnerByHandle) {
+          EXPECT_EQ(owner.send(q.byHandle), q.handleAnswer) << q.name << " after " << asked;
+        } else {
+          EXPECT_EQ(byId[who]->send(q.byId), q.answer) << q.name << " after " << asked;
+        }
+      }
+      // Either way the exit code stays the child's own.
+      EXPECT_EQ(other.send("GetExitCodeById"), core::Value(7)) << q.name << " after " << asked;
+      EXPECT_EQ(owner.send("GetExitCode"), core::Value(7)) << q.name << " after " << asked;
+      owner.send("Release");
+    }
+  }
+}
+
 TEST(Supervision, IdOfNoProcessCannotBeOpened) {
   const core::Value proc = newRunner();
   proc.set("dwProcessId", std::int64_t{1} << 40);

@@ -17,6 +17,8 @@
 // reach the account database and PAM as UTF-8.
 #pragma once
 
+#include <string>
+
 #include "core/value.h"
 #include "procrun/api.h"
 
@@ -39,6 +41,24 @@ PROCRUN_API core::Value RUNPROC(const core::Value& cProgram = {}, const core::Va
                                 const core::Value& cDirectory = {},
                                 const core::Value& aEnvironment = {}, const core::Value& lWait = {},
                                 const core::Value& lShow = {});
+
+// Why a start failed: the operating system's error number (an errno value) and its text.
+struct StartError {
+  int code = 0;      // 0: no failure to tell (see lastStartError)
+  std::string text;  // the system's text for code, e.g. "No such file or directory"; empty for 0
+};
+
+// The reason for the last start attempted on the calling thread by Start, Start16,
+// _CreateProcess_ or RUNPROC. Read it right after one of them answered false: every attempt
+// sets it, one that succeeds to 0. It is kept per thread, like errno, so that starts on other
+// threads never overwrite it, and it outlives the runner object (RUNPROC's is gone on return).
+// Failures found before any system call take the errno value that names them: EINVAL for a
+// missing or invalid command line, refused creation flags or an unknown user, E2BIG for a
+// command line that does not fit, ENOENT for no program, EACCES for a program that is no
+// runnable file or a password that does not authenticate, EPERM for an account this process
+// may not run as. A false RUNPROC after a start that succeeded (an exit code other than 0), and
+// a Start whose overriding _CreateProcess_ failed without setting a reason, leave 0.
+PROCRUN_API StartError lastStartError();
 
 // Lets a child started with lCreateSuspended go on: hThread of its runner names it. Answers the
 // previous suspend count (1 when the child was held and now runs, 0 when it was not held), or -1

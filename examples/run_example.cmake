@@ -1,0 +1,35 @@
+# cmake -DSTATUS=n -DSTDOUT=regex -DSTDERR=regex -P run_example.cmake -- program [args...]
+# Runs program with no input and no display, and fails unless it ends with status n, its output
+# matches STDOUT and its error output matches STDERR (or is empty when STDERR is empty).
+set(command)
+set(seen_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(seen_dashes)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(seen_dashes TRUE)
+  endif()
+endforeach()
+
+unset(ENV{DISPLAY})
+execute_process(COMMAND ${command} INPUT_FILE /dev/null RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Lines become one text for the patterns, so that "." spans them.
+string(REPLACE "\n" " " out_line "${out}")
+string(REPLACE "\n" " " err_line "${err}")
+set(failed "")
+if(NOT status STREQUAL STATUS)
+  string(APPEND failed "exit status ${status}, expected ${STATUS}\n")
+endif()
+if(STDOUT AND NOT out_line MATCHES "${STDOUT}")
+  string(APPEND failed "output does not match: ${STDOUT}\n")
+endif()
+if(STDERR AND NOT err_line MATCHES "${STDERR}")
+  string(APPEND failed "error output does not match: ${STDERR}\n")
+elseif(NOT STDERR AND NOT err STREQUAL "")
+  string(APPEND failed "unexpected error output\n")
+endif()
+if(failed)
+  message(FATAL_ERROR "${command}\n${failed}--- output:\n${out}--- error output:\n${err}")
+endif()
