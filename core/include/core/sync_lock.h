@@ -14,8 +14,8 @@ namespace core {
 // the kernel. Usable with std::lock_guard and friends.
 class CORE_API SyncLock {
  public:
-  // Take, try and give back the lock; they raise nothing. Taking and giving back a free lock are
-  // inline: every SYNC method does both.
+  // Takes the lock, waiting while another thread holds it; raises nothing. Taking a free lock is
+  // inline: every SYNC method does it.
   void lock() noexcept {
     const std::uintptr_t me = thisThread();
     if (owner_.load(std::memory_order_relaxed) == me) {
@@ -27,7 +27,9 @@ class CORE_API SyncLock {
     owner_.store(me, std::memory_order_relaxed);
     depth_ = 1;
   }
+  // Takes the lock when no other thread holds it, without waiting; raises nothing.
   bool try_lock() noexcept;
+  // Gives back one taking of the lock (the last one frees it); raises nothing.
   void unlock() noexcept {
     if (--depth_ > 0) return;
     owner_.store(0, std::memory_order_relaxed);

@@ -57,7 +57,8 @@ struct StartError {
 // command line that does not fit, ENOENT for no program, EACCES for a program that is no
 // runnable file or a password that does not authenticate, EPERM for an account this process
 // may not run as. A false RUNPROC after a start that succeeded (an exit code other than 0), and
-// a Start whose overriding _CreateProcess_ failed without setting a reason, leave 0.
+// a Start whose overriding _CreateProcess_ failed without setting a reason, leave 0. Raises
+// std::bad_alloc only (copying the text).
 PROCRUN_API StartError lastStartError();
 
 // Lets a child started with lCreateSuspended go on: hThread of its runner names it. Answers the
