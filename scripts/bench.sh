@@ -29,6 +29,7 @@ import json, pathlib, sys
 # (/canada, /1024) pairs with the same suffix of the peer.
 PEERS = {
     "ArrayListCount": ["LuaCount"],
+    "ArrayListCountByLiteral": ["ArrayListCount", "LuaCount"],
     "ArrayListAdd": ["LuaAdd"],
     "CompiledBlock": ["LuaFunction"],
     "CompileBlockText": [],

@@ -10,6 +10,7 @@
 #include "core/klass.h"
 #include "core/text.h"
 #include "core/tools.h"
+#include "core_internal/slot_handle.h"
 #include "internal.h"
 
 namespace jsonkit {
@@ -39,8 +40,19 @@ std::int64_t stampOf(const Value& date, double seconds) {
   return dateDigits(date) * 10000000 + std::llround(hundredths);
 }
 
+// nStamp, found once when the class is defined; a subclass may serve it as a property.
+core::SlotHandle& nStamp() {
+  static core::SlotHandle h;
+  return h;
+}
+
+Value stampValue(ObjectView self) {
+  Value keep;
+  return nStamp().read(self, keep);
+}
+
 std::int64_t stamp(ObjectView self) {
-  return self.ivar("nStamp").toInt();
+  return stampValue(self).toInt();
 }
 
 // The digits of the stamp number; their count tells the layout.
@@ -87,18 +99,19 @@ Value textOrNumber(const std::string& text, const Value& lNumeric) {
 Value init(ObjectView self, Args& a) {
   const Value& xStamp = a.get(1);
   const double seconds = a.get(2).isNil() ? 0.0 : a.get(2).toDouble();
-  Value& nStamp = self.ivar("nStamp");
+  Value stamped;
   if (xStamp.isNil()) {
-    nStamp = Value(stampOf(core::DATE(), core::SECONDS().toDouble()));
+    stamped = Value(stampOf(core::DATE(), core::SECONDS().toDouble()));
   } else if (xStamp.isNumeric()) {
-    nStamp = xStamp;
+    stamped = xStamp;
   } else if (xStamp.isString()) {
     const Value n = core::VAL(core::ALLTRIM(xStamp));
     // The whole stamp number; one beyond 64 bits raises Overflow.
-    nStamp = n.isFloat() ? Value(n.toInt()) : n;
+    stamped = n.isFloat() ? Value(n.toInt()) : n;
   } else {
-    nStamp = Value(stampOf(xStamp, seconds));
+    stamped = Value(stampOf(xStamp, seconds));
   }
+  nStamp().assign(self, std::move(stamped));
   return Value(self);
 }
 
@@ -143,7 +156,7 @@ Value timeStamp(ObjectView self, Args&) {
 
 Value _ZVTIMESTAMP() {
   static const Value cls = core::defineClass("_zvTimeStamp", [](core::ClassBuilder& c) {
-    c.var("nStamp", core::Vis::Protected);
+    nStamp() = core::SlotHandle::declare(c, "nStamp", core::Vis::Protected);
     c.classMethod("timeStamp", timeStamp);
     c.method("init", init);
     c.method(
@@ -157,7 +170,7 @@ Value _ZVTIMESTAMP() {
         },
         core::Access);
     c.method(
-        "stamp", [](ObjectView self, Args&) { return self.ivar("nStamp"); }, core::Access);
+        "stamp", [](ObjectView self, Args&) { return stampValue(self); }, core::Access);
     c.method("asString", asString, core::Access);
     c.method("asString14", asString14, core::Access);
     c.method("asDToSTime", asDToSTime, core::Access);

@@ -1,6 +1,7 @@
 #include "toolbelt/dynamicobject.h"
 
 #include "core/klass.h"
+#include "core_internal/slot_handle.h"
 #include "toolbelt/tokenlist.h"
 
 namespace toolbelt {
@@ -11,13 +12,19 @@ using core::Object;
 using core::ObjectView;
 using core::Value;
 
-Value& members(ObjectView self) {
-  static const core::Symbol name("_tokenList");
-  return self.ivar(name);
+// _tokenList, found once when the class is defined.
+core::SlotHandle& tokenListSlot() {
+  static core::SlotHandle h;
+  return h;
+}
+
+Value members(ObjectView self) {
+  Value keep;
+  return tokenListSlot().read(self, keep);
 }
 
 Value init(ObjectView self, Args& a) {
-  members(self) = core::newObject(TOKENLIST(), a.get(1));
+  tokenListSlot().assign(self, core::newObject(TOKENLIST(), a.get(1)));
   return self;
 }
 
@@ -41,7 +48,7 @@ Value initClass(ObjectView self, Args&) {
 
 Value DYNAMICOBJECT() {
   return core::defineClass("DynamicObject", [](core::ClassBuilder& c) {
-    c.var("_tokenList", core::Vis::Hidden);
+    tokenListSlot() = core::SlotHandle::declare(c, "_tokenList", core::Vis::Hidden);
     c.method("init", init);
     c.method("getNoIVar", getNoIVar);
     c.method("setNoIVar", setNoIVar);

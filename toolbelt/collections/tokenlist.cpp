@@ -4,6 +4,7 @@
 #include "core/functions.h"
 #include "core/klass.h"
 #include "core/text.h"
+#include "core_internal/slot_handle.h"
 
 namespace toolbelt {
 namespace {
@@ -13,9 +14,16 @@ using core::Object;
 using core::ObjectView;
 using core::Value;
 
-Value& pairs(ObjectView self) {
-  static const core::Symbol name("aList");
-  return self.ivar(name);
+// aList, found once when the class is defined; where a subclass serves the name as a property,
+// the methods go through that.
+core::SlotHandle& aList() {
+  static core::SlotHandle h;
+  return h;
+}
+
+// The list the object holds (read into keep when a subclass serves it otherwise).
+const Value& pairs(ObjectView self, Value& keep) {
+  return aList().read(self, keep);
 }
 
 // The case mode is read and assigned as a member of the object, so that a subclass may make it
@@ -31,17 +39,19 @@ Value keyForm(ObjectView self, const Value& cToken) {
 }
 
 Value& pairAt(ObjectView self, const Value& nPos) {
-  return pairs(self).array().at(nPos.toInt()).array().at(2);
+  Value keep;
+  return pairs(self, keep).array().at(nPos.toInt()).array().at(2);
 }
 
 Value init(ObjectView self, Args& a) {
   self.set(caseSensitive(), a.get(1).isNil() ? Value(false) : a.get(1));
-  pairs(self) = a.get(2).isNil() ? Value(core::Array()) : a.get(2);
+  aList().assign(self, a.get(2).isNil() ? Value(core::Array()) : a.get(2));
   return self;
 }
 
 Value add(ObjectView self, Args& a) {
-  core::AADD(pairs(self), core::Array{keyForm(self, a.get(1)), a.get(2)});
+  Value keep;
+  core::AADD(pairs(self, keep), core::Array{keyForm(self, a.get(1)), a.get(2)});
   return self;
 }
 
@@ -62,29 +72,33 @@ Value get(ObjectView self, Args& a) {
 
 Value del(ObjectView self, Args& a) {
   const Value n = self.send("scan", a.get(1));
-  if (n != Value(0)) core::AREMOVE(pairs(self), n);
+  Value keep;
+  if (n != Value(0)) core::AREMOVE(pairs(self, keep), n);
   return self;
 }
 
 Value scan(ObjectView self, Args& a) {
   const Value key = keyForm(self, a.get(1));
   const core::Block sameKey([&key](Args& p) -> Value { return p.get(1).array().at(1) == key; });
-  return core::ASCAN(pairs(self), sameKey);
+  Value keep;
+  return core::ASCAN(pairs(self, keep), sameKey);
 }
 
 // Empties the adopted array in place, so that every other holder sees it empty too.
 Value clear(ObjectView self, Args&) {
-  Value& list = pairs(self);
+  Value keep;
+  const Value& list = pairs(self, keep);
   if (list.isArray()) {
     core::ASIZE(list, 0);
   } else {
-    list = core::Array();
+    aList().assign(self, core::Array());
   }
   return self;
 }
 
 Value clone(ObjectView self, Args&) {
-  return core::ACLONE(pairs(self));
+  Value keep;
+  return core::ACLONE(pairs(self, keep));
 }
 
 // new sent to the instance makes a list of the receiver's own class, so subclasses clone true.
@@ -100,17 +114,20 @@ Value list(ObjectView self, Args& a) {
     if (validToken.isNil() || core::EVAL(validToken, pair.at(1)).isTrue()) values.add(pair.at(2));
     return Value();
   });
-  core::AEVAL(pairs(self), collect);
+  Value keep;
+  core::AEVAL(pairs(self, keep), collect);
   return values;
 }
 
 Value evalList(ObjectView self, Args& a) {
-  core::AEVAL(pairs(self), a.get(1), a.get(2), a.get(3), a.get(4));
+  Value keep;
+  core::AEVAL(pairs(self, keep), a.get(1), a.get(2), a.get(3), a.get(4));
   return self;
 }
 
 Value empty(ObjectView self, Args&) {
-  return core::EMPTY(pairs(self));
+  Value keep;
+  return core::EMPTY(pairs(self, keep));
 }
 
 Value initClass(ObjectView self, Args&) {
@@ -121,7 +138,7 @@ Value initClass(ObjectView self, Args&) {
 
 Value TOKENLIST() {
   return core::defineClass("TokenList", [](core::ClassBuilder& c) {
-    c.var("aList", core::Vis::ReadOnly);
+    aList() = core::SlotHandle::declare(c, "aList", core::Vis::ReadOnly);
     c.var("caseSensitive", core::Vis::Exported);
     c.method("init", init);
     c.method("add", add, core::Sync);
