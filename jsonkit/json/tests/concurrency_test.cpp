@@ -102,6 +102,11 @@ TEST(JsonConcurrency, WritersOfContainersThatHoldEachOtherFinish) {
   EXPECT_EQ(jsonkit::JSON_SERIALIZE(a, &flag).string(), aText);
   EXPECT_EQ(flag, Value(true));
   EXPECT_EQ(a.send("json_escape_self").string(), aBySelf);
+  // The two hold each other: counted references free them only once the cycle is cut.
+  for (const Value& c : {a, b}) {
+    c.set("other", Value());
+    c.send("set_prop", "list", Value());
+  }
 }
 
 TEST(JsonConcurrency, TwoThreadsWriteTheSameContainersAtOnce) {
