@@ -35,6 +35,7 @@ PEERS = {
     "CompileBlockText": [],
     "BM_Read_jsonkit": ["BM_Read_nlohmann", "BM_Read_rapidjson"],
     "BM_Write_jsonkit": ["BM_Write_nlohmann", "BM_Write_rapidjson"],
+    "BM_Validate_jsonkit": ["BM_Validate_nlohmann", "BM_Validate_rapidjson"],
     "BM_StrTranAt_10MB": ["BM_Sed_10MB"],
     "BM_StrTranVar_Placeholders": ["BM_StrTranPasses_Placeholders"],
     "BM_StringBuilder_Appends": ["BM_StdString_Appends"],
