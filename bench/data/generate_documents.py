@@ -34,7 +34,8 @@ class Rng:
         return self.next() / float(1 << 53)
 
 
-LETTERS = "abcdefghijklmnopqrstuvwxyz"
+# Consonants only, so that no random run of letters spells a word.
+LETTERS = "bcdfghjklmnpqrstvwxz"
 # Characters that Windows-1252 lacks: Greek, Cyrillic, Hebrew, CJK, symbols, and emoji, which
 # take a surrogate pair.
 FOREIGN = ([chr(c) for c in range(0x391, 0x3C9)] + [chr(c) for c in range(0x410, 0x44F)] +

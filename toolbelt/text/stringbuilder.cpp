@@ -40,7 +40,7 @@ struct Pending : core::NativeState {
   std::string bytes;
 };
 
-// The messages the methods send each other, so that a subclass's override takes part.
+// The messages the methods send each other, so that a subclass's override takes effect.
 struct Messages {
   core::Symbol convertValue{"_convertValue"};
   core::Symbol append{"append"};

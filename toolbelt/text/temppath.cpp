@@ -26,7 +26,7 @@ std::string pathName(std::string_view path) {
 }
 
 // The class methods reach each other by sending to the class they were sent to, so that a
-// subclass's override of any of them takes part.
+// subclass's override of any of them takes effect.
 
 // Beside the program, or below the current directory on a developer's machine ("ZVDEV").
 std::string appTemp(core::ObjectView cls, bool trailing) {
