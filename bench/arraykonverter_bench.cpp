@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/core.h"
-#include "toolbelt/arraykonverter.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/arraykonverter.h>
 
 namespace {
 

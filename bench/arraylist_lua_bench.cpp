@@ -3,9 +3,9 @@
 // Both sides make kBatch calls per iteration, so the times per iteration compare directly.
 #include <benchmark/benchmark.h>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "lua_peer.h"
-#include "toolbelt/arraylist.h"
+#include <rigprobe/toolbelt/arraylist.h>
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/core.h"
-#include "toolbelt/arrayqueue.h"
-#include "toolbelt/arrayservice.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/arrayqueue.h>
+#include <rigprobe/toolbelt/arrayservice.h>
 
 extern char** environ;
 

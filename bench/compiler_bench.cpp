@@ -2,8 +2,8 @@
 // kBatch calls per iteration and sum the results, so the times per iteration compare directly.
 #include <benchmark/benchmark.h>
 
-#include "core/compiler.h"
-#include "core/core.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/core.h>
 #include "lua_peer.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
-#include "jsonkit/validate.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
+#include <rigprobe/jsonkit/validate.h>
 
 // ---------------------------------------------------------------------------- allocation count
 // Every allocation of the process, also RapidJSON's (malloc) and the value core's (new), passes

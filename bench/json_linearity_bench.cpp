@@ -15,8 +15,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "core/value.h"
-#include "procrun/procrun.h"
+#include <rigprobe/core/value.h>
+#include <rigprobe/procrun/procrun.h>
 
 extern char** environ;
 

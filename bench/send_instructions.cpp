@@ -8,11 +8,11 @@
 #include <mutex>
 #include <string>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "lua_peer.h"
-#include "toolbelt/arraylist.h"
-#include "toolbelt/arrayqueue.h"
-#include "toolbelt/stringbuilder.h"
+#include <rigprobe/toolbelt/arraylist.h>
+#include <rigprobe/toolbelt/arrayqueue.h>
+#include <rigprobe/toolbelt/stringbuilder.h>
 
 namespace {
 

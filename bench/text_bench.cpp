@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "core/core.h"
-#include "toolbelt/stringbuilder.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/stringbuilder.h>
+#include <rigprobe/toolbelt/strings.h>
 
 extern char** environ;
 

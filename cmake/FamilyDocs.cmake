@@ -15,7 +15,7 @@ set(DOXYGEN_FILE_PATTERNS *.h)
 # The export macros of api.h mean nothing to a reader (see PREDEFINED).
 set(DOXYGEN_EXCLUDE_PATTERNS */api.h)
 set(DOXYGEN_RECURSIVE YES)
-# Paths as a user includes them: "core/value.h".
+# Paths as a user includes them: "rigprobe/core/value.h".
 set(DOXYGEN_FULL_PATH_NAMES YES)
 set(DOXYGEN_STRIP_FROM_PATH ${family_header_dirs})
 set(DOXYGEN_STRIP_FROM_INC_PATH ${family_header_dirs})

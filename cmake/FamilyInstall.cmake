@@ -4,10 +4,10 @@
 # librigprobe-<name>.so.<major>, so that the value core's "core" cannot collide with another
 # package's library in /usr/lib; the version is the project's. The shared objects go to the
 # "runtime" component; headers, the unversioned link, the CMake package and the pkg-config
-# files go to "dev". Headers land under <includedir>/rigprobe, so that "core/value.h" is
-# reached as in the source tree, through -I<includedir>/rigprobe.
+# files go to "dev". Headers land under <includedir>/rigprobe, so that users write
+# <rigprobe/core/value.h> as the source tree does, with no include path of their own.
 
-set(FAMILY_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/rigprobe)
+set(FAMILY_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
 set(FAMILY_PKGCONFIG_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/rigprobe-library.pc.in)
 
 # family_versioned(<target>): the file name and SONAME scheme above.
@@ -18,8 +18,8 @@ endfunction()
 
 # family_install_library(<target> HEADERS <folder> DESCRIPTION <text>
 #                        [REQUIRES_PRIVATE <pkg-config module>...] [LIBS_PRIVATE <flag>...])
-# installs a library of the family with its headers (<folder>, e.g. include/core, installed as
-# rigprobe/core) and writes its pkg-config file rigprobe-<target>.pc. REQUIRES_PRIVATE names
+# installs a library of the family with its headers (<folder>, e.g. include/rigprobe/core,
+# installed as <includedir>/rigprobe/core) and writes its pkg-config file rigprobe-<target>.pc. REQUIRES_PRIVATE names
 # the pkg-config modules of the system libraries it links privately, LIBS_PRIVATE the ones
 # without a module.
 function(family_install_library target)
@@ -28,9 +28,8 @@ function(family_install_library target)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${FAMILY_INSTALL_INCLUDEDIR}>)
   install(TARGETS ${target} EXPORT FamilyTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
-  install(DIRECTORY ${FL_HEADERS} DESTINATION ${FAMILY_INSTALL_INCLUDEDIR} COMPONENT dev)
-  set_property(GLOBAL APPEND PROPERTY FAMILY_PUBLIC_HEADER_DIRS
-               ${CMAKE_CURRENT_SOURCE_DIR}/${FL_HEADERS})
+  install(DIRECTORY ${FL_HEADERS} DESTINATION ${FAMILY_INSTALL_INCLUDEDIR}/rigprobe COMPONENT dev)
+  set_property(GLOBAL APPEND PROPERTY FAMILY_PUBLIC_HEADER_DIRS ${CMAKE_CURRENT_SOURCE_DIR}/include)
   set_property(GLOBAL APPEND PROPERTY FAMILY_PRIVATE_MODULES ${FL_REQUIRES_PRIVATE})
 
   # Which family libraries this one links publicly: their modules are required too.

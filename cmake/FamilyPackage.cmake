@@ -64,8 +64,8 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "${family_dev_depends}")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
     "development files of the rigprobe family's libraries
-Headers under /usr/include/rigprobe, the CMake package RigprobeFamily (targets family::core,
-family::toolbelt, family::jsonkit, family::procrun) and the pkg-config modules rigprobe-core,
+Headers under /usr/include/rigprobe, the CMake package RigprobeFamily (targets rigprobe::core,
+rigprobe::toolbelt, rigprobe::jsonkit, rigprobe::procrun) and the pkg-config modules rigprobe-core,
 rigprobe-toolbelt, rigprobe-jsonkit and rigprobe-procrun.")
 
 include(CPack)

@@ -1,8 +1,8 @@
 // A tour of the value core through ArrayList: make a list, add, scan, and catch a failure.
 #include <cstdio>
 
-#include "core/core.h"
-#include "toolbelt/arraylist.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/arraylist.h>
 
 using core::Value;
 

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 int main(int argc, char** argv) {
   if (argc != 4) {

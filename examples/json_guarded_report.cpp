@@ -3,9 +3,9 @@
 // here prints it. Answer No to see the report text, Yes to see the report event arrive.
 #include <iostream>
 
-#include "core/app.h"
-#include "core/core.h"
-#include "jsonkit/facades.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/facades.h>
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "core/value.h"
-#include "procrun/procrun.h"
+#include <rigprobe/core/value.h>
+#include <rigprobe/procrun/procrun.h>
 
 namespace {
 

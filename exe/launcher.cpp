@@ -1,9 +1,9 @@
 #include "launcher.h"
 
-#include "core/activation.h"
-#include "core/app.h"
-#include "core/klass.h"
-#include "core/settings.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/settings.h>
 
 namespace rigprobe {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace rigprobe {
 

@@ -2,13 +2,13 @@
 #include <iostream>
 
 #include "command_line.h"
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 #include "devicecheck/devicecheck.h"
 #include "launcher.h"
 #include "zvwinapi/zvwinapi.h"
 
 #ifdef RIGPROBE_HAVE_X11
-#include "x11desktop/x11desktop.h"
+#include <rigprobe/x11desktop/x11desktop.h>
 #endif
 
 int main(int argc, char** argv) {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/error.h"
-#include "core/value.h"
-#include "toolbelt/arraykonverter.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/value.h>
+#include <rigprobe/toolbelt/arraykonverter.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const core::Value konverter = toolbelt::ARRAYKONVERTER();

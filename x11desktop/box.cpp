@@ -10,7 +10,7 @@
 
 #include "core_internal/box_buttons.h"
 #include "x11desktop_internal/window.h"
-#include "x11desktop/x11desktop.h"
+#include <rigprobe/x11desktop/x11desktop.h>
 
 namespace x11desktop {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 #include "x11desktop_internal/window.h"
-#include "x11desktop/x11desktop.h"
+#include <rigprobe/x11desktop/x11desktop.h>
 
 namespace x11desktop {
 

@@ -4,8 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-#include "core/app.h"
-#include "core/text.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/text.h>
 
 namespace x11desktop {
 

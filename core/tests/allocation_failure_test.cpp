@@ -11,9 +11,9 @@
 #include <new>
 #include <string>
 
-#include "core/core.h"
-#include "core/directory.h"
-#include "core/files.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/core/directory.h>
+#include <rigprobe/core/files.h>
 #include "core_testing/failing_allocations.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/core.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/core.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
 #include "core_testing/scripted_answers.h"
 
 using namespace core;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 
 using namespace core;
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/core.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
 
 using namespace core;
 using ::testing::HasSubstr;

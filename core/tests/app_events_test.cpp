@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/core.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
 
 using namespace core;
 using namespace std::chrono_literals;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/compiler.h"
-#include "core/core.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 
 using namespace core;
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/compiler.h"
-#include "core/core.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/core.h>
 #include "core_testing/failing_allocations.h"
 
 using namespace core;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

@@ -1,4 +1,4 @@
-#include "core/directory.h"
+#include <rigprobe/core/directory.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

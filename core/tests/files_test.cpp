@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/core.h"
-#include "core/files.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/core/files.h>
 
 using namespace core;
 namespace fs = std::filesystem;

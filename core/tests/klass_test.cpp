@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "core_internal/native_state.h"
 #include "core_internal/slot_handle.h"
 

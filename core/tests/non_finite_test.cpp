@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/activation.h"
-#include "core/core.h"
-#include "core/settings.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/core.h>
+#include <rigprobe/core/settings.h>
 
 using namespace core;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "stdlib_testing.h"
 
 using namespace core;

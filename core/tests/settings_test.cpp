@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "stdlib_testing.h"
 
 using namespace core;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 namespace stdlib_testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "core_internal/shared_text.h"
 #include "core_internal/text_buffer.h"
 

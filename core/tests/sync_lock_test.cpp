@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/sync_lock.h"
+#include <rigprobe/core/sync_lock.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "stdlib_testing.h"
 
 using namespace core;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "core/files.h"
-#include "core/tools.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/tools.h>
 #include "stdlib_testing.h"
 
 using namespace core;

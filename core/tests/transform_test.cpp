@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "stdlib_testing.h"
 
 using namespace core;

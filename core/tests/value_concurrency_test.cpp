@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/compiler.h"
-#include "core/core.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

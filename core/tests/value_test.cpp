@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "core_internal/views.h"
 
 using namespace core;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
-#include "procrun/procrun.h"
-#include "toolbelt/arraylist.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
+#include <rigprobe/procrun/procrun.h>
+#include <rigprobe/toolbelt/arraylist.h>
 
 int main() {
   core::Value list = toolbelt::ARRAYLIST().send("new");

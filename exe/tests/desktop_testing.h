@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 
 extern char** environ;
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "desktop_testing.h"
 #include "devicecheck/devicecheck.h"
 #include "x11_testing.h"
-#include "x11desktop/x11desktop.h"
+#include <rigprobe/x11desktop/x11desktop.h>
 #include "zvwinapi/zvwinapi.h"
 
 using namespace core;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "desktop_testing.h"
 #include "devicecheck/devicecheck.h"
 #include "zvwinapi/zvwinapi.h"

@@ -2,7 +2,7 @@
 // ends at once without a word, and closing the dialog ends the first.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 #include "desktop_testing.h"
 #include "x11_testing.h"
 

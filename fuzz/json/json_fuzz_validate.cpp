@@ -3,7 +3,7 @@
 // any text is found valid.
 #include <cstdlib>
 
-#include "jsonkit/validate.h"
+#include <rigprobe/jsonkit/validate.h>
 #include "written_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

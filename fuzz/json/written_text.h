@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace jsonkit::fuzz {
 

@@ -1,9 +1,9 @@
 // _zvDebugCommons::getCallStack and _ZVMAINAPP: where a failure happened and whom to tell.
 #include <string>
 
-#include "core/activation.h"
-#include "core/app.h"
-#include "core/klass.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/klass.h>
 #include "internal.h"
 
 namespace jsonkit {

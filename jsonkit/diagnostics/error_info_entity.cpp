@@ -1,10 +1,10 @@
 // ErrorInfoEntity: the record of one failure and its German report text.
 #include <string>
 
-#include "core/convert.h"
-#include "core/functions.h"
-#include "core/klass.h"
-#include "jsonkit/diagnostics.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/jsonkit/diagnostics.h>
 
 namespace jsonkit {
 

@@ -1,7 +1,7 @@
 // The diagnostics services that the facades use and that stay inside the library.
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace jsonkit {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/klass.h"
-#include "core/text.h"
-#include "core/tools.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/text.h>
+#include <rigprobe/core/tools.h>
 #include "core_internal/slot_handle.h"
 #include "internal.h"
 

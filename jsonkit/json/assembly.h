@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "container.h"
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "core_internal/views.h"
 #include "key_hash.h"
 #include "property_table.h"

@@ -4,11 +4,11 @@
 #include <mutex>
 #include <optional>
 
-#include "core/activation.h"
-#include "core/arrays.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/arrays.h>
 #include "core_internal/class_shortcuts.h"
 #include "core_internal/views.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/json.h>
 #include "memory_guard.h"
 #include "property_table.h"
 #include "sent_members.h"

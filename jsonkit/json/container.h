@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/klass.h"
-#include "core/value.h"
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/value.h>
 
 namespace jsonkit::container {
 

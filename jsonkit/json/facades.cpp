@@ -1,11 +1,11 @@
 // ooJsonParser and ooJsonContainer: the JSON functions and the container with their failures
 // reported to the user instead of reaching the caller.
-#include "jsonkit/facades.h"
-#include "core/convert.h"
-#include "core/functions.h"
-#include "core/klass.h"
+#include <rigprobe/jsonkit/facades.h>
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
 #include "guarded_report.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/json.h>
 #include "memory_guard.h"
 
 namespace jsonkit {

@@ -1,12 +1,12 @@
 #include "guarded_report.h"
 
-#include "core/app.h"
-#include "core/error.h"
-#include "core/klass.h"
-#include "core/message_box.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/message_box.h>
 #include "diagnostics/internal.h"
-#include "jsonkit/diagnostics.h"
-#include "jsonkit/facades.h"
+#include <rigprobe/jsonkit/diagnostics.h>
+#include <rigprobe/jsonkit/facades.h>
 
 namespace jsonkit {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace jsonkit {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <type_traits>
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 
 namespace jsonkit {
 

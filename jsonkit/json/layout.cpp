@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/activation.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/jsonkit/json.h>
 #include "memory_guard.h"
 #include "token_expression.h"
 

@@ -1,6 +1,6 @@
 #include "memory_guard.h"
 
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 
 namespace jsonkit {
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 
 namespace jsonkit {
 

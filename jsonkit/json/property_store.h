@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace jsonkit {
 

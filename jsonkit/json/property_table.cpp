@@ -1,9 +1,9 @@
 #include "property_table.h"
 
 #include "container.h"
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/error.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/error.h>
 #include "core_internal/views.h"
 #include "key_hash.h"
 

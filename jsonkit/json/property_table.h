@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "core_internal/native_state.h"
 #include "property_store.h"
 

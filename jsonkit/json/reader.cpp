@@ -16,8 +16,8 @@
 
 #include "assembly.h"
 #include "container.h"
-#include "core/activation.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/jsonkit/json.h>
 #include "key_hash.h"
 #include "memory_guard.h"
 #include "property_table.h"

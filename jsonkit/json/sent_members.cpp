@@ -5,7 +5,7 @@
 
 #include "container.h"
 #include "container_text.h"
-#include "core/arrays.h"
+#include <rigprobe/core/arrays.h>
 #include "core_internal/class_shortcuts.h"
 #include "key_hash.h"
 #include "property_table.h"

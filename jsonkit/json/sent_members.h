@@ -5,7 +5,7 @@
 // property table: its hash and its key text (without regard to case) are the searched ones.
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace jsonkit::sent {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core_internal/codepage.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/json.h>
 
 namespace jsonkit::literal {
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/activation.h"
+#include <rigprobe/core/activation.h>
 
 namespace jsonkit::tokens {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace jsonkit::tokens {
 

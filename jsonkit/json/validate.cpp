@@ -3,7 +3,7 @@
 // memory; the position of a fault is turned into line and column only once it is found.
 #include <array>
 
-#include "jsonkit/validate.h"
+#include <rigprobe/jsonkit/validate.h>
 
 namespace jsonkit {
 

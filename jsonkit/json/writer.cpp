@@ -21,13 +21,13 @@
 
 #include "container.h"
 #include "container_text.h"
-#include "core/activation.h"
-#include "core/dates.h"
-#include "core/error.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/error.h>
 #include "core_internal/class_shortcuts.h"
 #include "core_internal/views.h"
 #include "fixed_form.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/json.h>
 #include "memory_guard.h"
 #include "property_table.h"
 #include "string_literal.h"

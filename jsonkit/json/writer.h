@@ -3,7 +3,7 @@
 
 #include "core_internal/text_buffer.h"
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace jsonkit::writer {
 

@@ -1,7 +1,7 @@
 // The device-check dialog and its Close button, as objects of the value core. The window itself
 // lives in a view (views.h) that the dialog names by a handle in a hidden member.
-#include "core/app.h"
-#include "core/klass.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/klass.h>
 #include "devicecheck/devicecheck.h"
 #include "views.h"
 

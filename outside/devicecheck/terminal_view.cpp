@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "core/app.h"
-#include "core/files.h"
-#include "core/text.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/text.h>
 #include "views.h"
 
 namespace devicecheck {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace devicecheck {
 

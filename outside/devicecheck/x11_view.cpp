@@ -8,7 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 #include "devicecheck/devicecheck.h"
 #include "x11desktop_internal/window.h"
 #endif

@@ -1,6 +1,6 @@
 #include "zvobj/zvobj.h"
 
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 
 namespace zvobj {
 

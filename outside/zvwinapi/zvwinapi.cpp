@@ -1,10 +1,10 @@
 #include "zvwinapi/zvwinapi.h"
 
-#include "core/app.h"
-#include "core/klass.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/klass.h>
 
 #ifdef ZVWINAPI_HAVE_X11
-#include "x11desktop/x11desktop.h"
+#include <rigprobe/x11desktop/x11desktop.h>
 #endif
 
 namespace zvwinapi {

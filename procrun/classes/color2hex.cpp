@@ -1,6 +1,6 @@
 // COLOR2HEX: a colour as "0x" and six hexadecimal digits.
 #include "logic/color.h"
-#include "procrun/procrun.h"
+#include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 

@@ -6,8 +6,8 @@
 
 #include "classes/methods.h"
 #include "classes/object_state.h"
-#include "core/klass.h"
-#include "core/text.h"
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/text.h>
 #include "logic/command_buffer.h"
 #include "logic/command_line.h"
 #include "logic/creation_flags.h"

@@ -3,7 +3,7 @@
 
 #include "classes/methods.h"
 #include "classes/object_state.h"
-#include "core/functions.h"
+#include <rigprobe/core/functions.h>
 #include "logic/env_dictionary.h"
 #include "logic/environment_block.h"
 

@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "os/start_error.h"
-#include "procrun/procrun.h"
+#include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "os/processes.h"
 
 namespace procrun::methods {

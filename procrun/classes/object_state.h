@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "core_internal/native_state.h"
 #include "os/child.h"
 #include "os/low_text.h"

@@ -1,6 +1,6 @@
 // RESUMETHREAD: the stand-in for the thread resumption that lets a suspended child go on.
 #include "classes/methods.h"
-#include "procrun/procrun.h"
+#include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 

@@ -1,9 +1,9 @@
 // RUNPROC: run a program, or a command of the command interpreter, in one call.
-#include "core/functions.h"
-#include "core/klass.h"
-#include "core/text.h"
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/text.h>
 #include "logic/exit_code.h"
-#include "procrun/procrun.h"
+#include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 

@@ -4,7 +4,7 @@
 
 #include "classes/methods.h"
 #include "classes/object_state.h"
-#include "core/functions.h"
+#include <rigprobe/core/functions.h>
 #include "logic/command_buffer.h"
 #include "logic/command_line.h"
 #include "logic/creation_flags.h"

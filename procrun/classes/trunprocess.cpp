@@ -1,8 +1,8 @@
 // The class "TRunProcess": members, creation-flag properties and the method table.
 #include "classes/methods.h"
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 #include "logic/creation_flags.h"
-#include "procrun/procrun.h"
+#include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 

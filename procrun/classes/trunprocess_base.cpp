@@ -2,9 +2,9 @@
 #include <new>
 
 #include "classes/object_state.h"
-#include "core/error.h"
-#include "core/klass.h"
-#include "procrun/procrun.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 

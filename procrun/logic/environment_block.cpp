@@ -1,6 +1,6 @@
 #include "logic/environment_block.h"
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 
 namespace procrun {
 

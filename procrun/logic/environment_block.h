@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "logic/env_dictionary.h"
 
 namespace procrun {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace procrun {
 

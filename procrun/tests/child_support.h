@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/value.h"
-#include "procrun/procrun.h"
+#include <rigprobe/core/value.h>
+#include <rigprobe/procrun/procrun.h>
 #include "value_printer.h"
 
 namespace procrun::testing {

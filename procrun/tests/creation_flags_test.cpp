@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "procrun/procrun.h"
+#include <rigprobe/procrun/procrun.h>
 #include "value_printer.h"
 
 namespace procrun {

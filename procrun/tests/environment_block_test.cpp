@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 
 namespace procrun {
 namespace {

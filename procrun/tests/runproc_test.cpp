@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "child_support.h"
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 
 namespace procrun {
 namespace {

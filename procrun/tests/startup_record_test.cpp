@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/error.h"
-#include "core/klass.h"
-#include "procrun/procrun.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/procrun/procrun.h>
 #include "value_printer.h"
 
 namespace procrun {

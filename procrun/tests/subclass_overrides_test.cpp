@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/convert.h"
-#include "core/error.h"
-#include "core/klass.h"
-#include "procrun/procrun.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/procrun/procrun.h>
 #include "value_printer.h"
 
 namespace procrun {

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "core/convert.h"
-#include "core/value.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/value.h>
 
 namespace core {
 

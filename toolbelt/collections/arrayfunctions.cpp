@@ -1,4 +1,4 @@
-#include "toolbelt/arrayfunctions.h"
+#include <rigprobe/toolbelt/arrayfunctions.h>
 
 #include <algorithm>
 #include <functional>
@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/functions.h"
-#include "core/text.h"
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/text.h>
 
 namespace toolbelt {
 namespace {

@@ -1,4 +1,4 @@
-#include "toolbelt/arraykonverter.h"
+#include <rigprobe/toolbelt/arraykonverter.h>
 
 #include <optional>
 #include <string>
@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/compiler.h"
-#include "core/convert.h"
-#include "core/error.h"
-#include "core/klass.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/klass.h>
 #include "core_internal/class_shortcuts.h"
 
 namespace toolbelt {

@@ -1,9 +1,9 @@
 // ArrayList: the value core's array operations on one protected array, serialised per object.
-#include "toolbelt/arraylist.h"
+#include <rigprobe/toolbelt/arraylist.h>
 
-#include "core/arrays.h"
-#include "core/functions.h"
-#include "core/klass.h"
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
 #include "core_internal/slot_handle.h"
 
 namespace toolbelt {

@@ -1,8 +1,8 @@
-#include "toolbelt/arrayqueue.h"
+#include <rigprobe/toolbelt/arrayqueue.h>
 
-#include "core/arrays.h"
-#include "core/functions.h"
-#include "core/klass.h"
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
 #include "core_internal/slot_handle.h"
 #include "core_internal/views.h"
 #include "zvobj/zvobj.h"

@@ -1,8 +1,8 @@
-#include "toolbelt/arrayservice.h"
+#include <rigprobe/toolbelt/arrayservice.h>
 
-#include "core/arrays.h"
-#include "core/functions.h"
-#include "core/klass.h"
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
 #include "directoryscan.h"
 
 namespace toolbelt {

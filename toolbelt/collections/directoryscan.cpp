@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/arrays.h"
-#include "core/directory.h"
-#include "core/files.h"
-#include "core/functions.h"
-#include "core/text.h"
-#include "toolbelt/arrayservice.h"
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/directory.h>
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/text.h>
+#include <rigprobe/toolbelt/arrayservice.h>
 
 namespace toolbelt {
 namespace {

@@ -1,7 +1,7 @@
 // The methods of ooArrayService that fill its list from the file system.
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace toolbelt::directoryscan {
 

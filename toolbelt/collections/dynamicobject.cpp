@@ -1,8 +1,8 @@
-#include "toolbelt/dynamicobject.h"
+#include <rigprobe/toolbelt/dynamicobject.h>
 
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 #include "core_internal/slot_handle.h"
-#include "toolbelt/tokenlist.h"
+#include <rigprobe/toolbelt/tokenlist.h>
 
 namespace toolbelt {
 namespace {

@@ -1,9 +1,9 @@
-#include "toolbelt/tokenlist.h"
+#include <rigprobe/toolbelt/tokenlist.h>
 
-#include "core/arrays.h"
-#include "core/functions.h"
-#include "core/klass.h"
-#include "core/text.h"
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/text.h>
 #include "core_internal/slot_handle.h"
 
 namespace toolbelt {

@@ -1,11 +1,11 @@
 // Texts for display: STRINGMAX, STRINGLIST and STRINGLINE.
 #include <string>
 
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/functions.h"
-#include "core/text.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/text.h>
+#include <rigprobe/toolbelt/strings.h>
 
 namespace toolbelt {
 

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/text.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/text.h>
+#include <rigprobe/toolbelt/strings.h>
 
 namespace toolbelt {
 

@@ -1,8 +1,8 @@
 // ROUNDFIX: the rounded value's text without trailing decimal zeros, read back as a numeric.
 #include <string>
 
-#include "core/convert.h"
-#include "toolbelt/roundfix.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/toolbelt/roundfix.h>
 
 namespace toolbelt {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <utility>
 
-#include "core/arrays.h"
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/klass.h"
-#include "core/text.h"
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/text.h>
 #include "core_internal/class_shortcuts.h"
 #include "core_internal/native_state.h"
 #include "core_internal/slot_handle.h"
-#include "toolbelt/stringbuilder.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/toolbelt/stringbuilder.h>
+#include <rigprobe/toolbelt/strings.h>
 
 namespace toolbelt {
 

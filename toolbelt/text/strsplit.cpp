@@ -1,6 +1,6 @@
 // STRSPLIT: a text cut into its tokens.
-#include "core/tools.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/tools.h>
+#include <rigprobe/toolbelt/strings.h>
 
 namespace toolbelt {
 

@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "core/text.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/text.h>
+#include <rigprobe/toolbelt/strings.h>
 
 namespace toolbelt {
 

@@ -2,12 +2,12 @@
 #include <string>
 #include <utility>
 
-#include "core/app.h"
-#include "core/files.h"
-#include "core/klass.h"
-#include "core/text.h"
-#include "core/tools.h"
-#include "toolbelt/temppath.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/text.h>
+#include <rigprobe/core/tools.h>
+#include <rigprobe/toolbelt/temppath.h>
 
 namespace toolbelt {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/value.h"
-#include "jsonkit/json.h"
-#include "jsonkit/validate.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/value.h>
+#include <rigprobe/jsonkit/json.h>
+#include <rigprobe/jsonkit/validate.h>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace core {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/api.h"
+#include <rigprobe/core/api.h>
 
 namespace core {
 

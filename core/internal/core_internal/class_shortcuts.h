@@ -5,7 +5,7 @@
 // libraries: this header is not installed.
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace core {
 

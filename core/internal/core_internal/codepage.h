@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/api.h"
+#include <rigprobe/core/api.h>
 
 namespace core::codepage {
 

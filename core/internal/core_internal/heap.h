@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "core/api.h"
+#include <rigprobe/core/api.h>
 
 namespace core::heap {
 

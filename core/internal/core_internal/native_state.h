@@ -21,8 +21,8 @@
 #include <new>
 #include <typeinfo>
 
-#include "core/klass.h"
-#include "core/value.h"
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/value.h>
 
 namespace core {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/api.h"
-#include "core/value.h"
+#include <rigprobe/core/api.h>
+#include <rigprobe/core/value.h>
 
 namespace core {
 

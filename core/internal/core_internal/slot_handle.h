@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/klass.h"
-#include "core/object.h"
-#include "core/symbol.h"
-#include "core/value.h"
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/object.h>
+#include <rigprobe/core/symbol.h>
+#include <rigprobe/core/value.h>
 
 namespace core {
 

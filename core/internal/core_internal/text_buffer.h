@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/api.h"
-#include "core/value.h"
+#include <rigprobe/core/api.h>
+#include <rigprobe/core/value.h>
 
 namespace core {
 

@@ -5,7 +5,7 @@
 // Objects have their public view, core::ObjectView (core/object.h).
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "core_internal/array_items.h"
 
 namespace core {

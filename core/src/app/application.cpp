@@ -1,6 +1,6 @@
 // The process's application object: one instance, made on first use, that names the main form.
-#include "core/app.h"
-#include "core/klass.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/klass.h>
 
 namespace core {
 

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "core/message_box.h"
+#include <rigprobe/core/message_box.h>
 
 namespace core {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/app.h"
-#include "core/convert.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/convert.h>
 
 namespace core {
 

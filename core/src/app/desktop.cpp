@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 
 namespace core {
 

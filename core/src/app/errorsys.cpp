@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "app/terminal_text.h"
-#include "core/activation.h"
-#include "core/app.h"
-#include "core/convert.h"
-#include "core/error.h"
-#include "core/klass.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/klass.h>
 
 namespace core {
 

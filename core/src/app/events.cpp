@@ -13,8 +13,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "core/app.h"
-#include "core/error.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/error.h>
 
 namespace core {
 

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "app/terminal_text.h"
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 #include "core_internal/box_buttons.h"
-#include "core/files.h"
-#include "core/text.h"
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/text.h>
 
 namespace core {
 

@@ -1,7 +1,7 @@
 // Text of the family on a terminal.
 #include "app/terminal_text.h"
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 
 namespace core::detail {
 

@@ -1,12 +1,12 @@
 // Compiling a code-block text: parse it once into an evaluation tree, and wrap the tree in a
 // Block that keeps the text.
-#include "core/compiler.h"
+#include <rigprobe/core/compiler.h>
 
 #include <string>
 
 #include "compiler/lexer.h"
 #include "compiler/parser.h"
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 
 namespace core {
 

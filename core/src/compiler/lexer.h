@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace core::blockc {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "compiler/ops.h"
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 
 namespace core::blockc {
 

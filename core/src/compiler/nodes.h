@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/functions.h"
-#include "core/value.h"
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/value.h>
 
 namespace core::blockc {
 

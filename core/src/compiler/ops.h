@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/text.h"
-#include "core/value.h"
+#include <rigprobe/core/text.h>
+#include <rigprobe/core/value.h>
 
 namespace core::blockc::ops {
 

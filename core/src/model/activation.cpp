@@ -1,5 +1,5 @@
 // The per-thread activation stack, linked through the activations on the C++ stack.
-#include "core/activation.h"
+#include <rigprobe/core/activation.h>
 
 #include "model/representations.h"
 

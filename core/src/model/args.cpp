@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/arg_list.h"
-#include "core/args.h"
-#include "core/error.h"
+#include <rigprobe/core/arg_list.h>
+#include <rigprobe/core/args.h>
+#include <rigprobe/core/error.h>
 
 namespace core {
 

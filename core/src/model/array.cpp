@@ -1,5 +1,5 @@
 // The array handle.
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

@@ -1,8 +1,8 @@
 // Code blocks.
 #include <memory>
 
-#include "core/activation.h"
-#include "core/block.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/block.h>
 #include "model/representations.h"
 
 namespace core {

@@ -1,9 +1,9 @@
 // Raising failures, the per-thread error handler and BREAK.
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 
 #include <algorithm>
 
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 #include "model/representations.h"
 
 namespace core {

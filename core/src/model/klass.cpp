@@ -1,14 +1,14 @@
 // Classes: definition under the process-wide class lock, registration, instances and message
 // dispatch with visibility, properties, SYNC locking and the fallback for undeclared members.
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 
 #include <algorithm>
 #include <cassert>
 #include <mutex>
 #include <unordered_map>
 
-#include "core/activation.h"
-#include "core/error.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

@@ -1,7 +1,7 @@
 // Native state of instances and the fallback for undeclared members served from C++.
 #include "core_internal/native_state.h"
 
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/activation.h"
-#include "core/block.h"
-#include "core/klass.h"
-#include "core/value.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/block.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/value.h>
 #include "core_internal/array_items.h"
 #include "core_internal/native_state.h"
 

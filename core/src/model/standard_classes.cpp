@@ -1,10 +1,10 @@
 // Classes supplied with the core: the error class and the open record class DataObject.
-#include "core/klass.h"
+#include <rigprobe/core/klass.h>
 
 #include <string>
 #include <unordered_map>
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 #include "core_internal/native_state.h"
 #include "model/representations.h"
 

@@ -1,6 +1,6 @@
 // The SYNC lock: a re-entrant mutex on one atomic word, sleeping on the kernel's futex when
 // contended.
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "os/futex.h"
 
 namespace core {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

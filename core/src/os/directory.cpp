@@ -1,4 +1,4 @@
-#include "core/directory.h"
+#include <rigprobe/core/directory.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/dates.h"
+#include <rigprobe/core/dates.h>
 
 namespace core {
 namespace {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "core/files.h"
-#include "core/text.h"
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/text.h>
 
 namespace core {
 

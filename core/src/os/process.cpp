@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/tools.h"
+#include <rigprobe/core/tools.h>
 #include "stdlib/argument_checks.h"
 
 namespace core {

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <limits>
 
-#include "core/error.h"
-#include "core/value.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/value.h>
 
 namespace core::detail {
 

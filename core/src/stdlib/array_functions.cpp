@@ -1,11 +1,11 @@
 // The runtime's array functions.
-#include "core/arrays.h"
+#include <rigprobe/core/arrays.h>
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "core/error.h"
-#include "core/functions.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/functions.h>
 #include "core_internal/views.h"
 #include "model/representations.h"
 #include "stdlib/argument_checks.h"

@@ -7,18 +7,18 @@
 #include <limits>
 #include <utility>
 
-#include "core/activation.h"
-#include "core/app.h"
-#include "core/arrays.h"
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/error.h"
-#include "core/files.h"
-#include "core/functions.h"
-#include "core/klass.h"
-#include "core/settings.h"
-#include "core/text.h"
-#include "core/tools.h"
+#include <rigprobe/core/activation.h>
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/arrays.h>
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/files.h>
+#include <rigprobe/core/functions.h>
+#include <rigprobe/core/klass.h>
+#include <rigprobe/core/settings.h>
+#include <rigprobe/core/text.h>
+#include <rigprobe/core/tools.h>
 
 namespace core {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "core/text.h"
+#include <rigprobe/core/text.h>
 
 namespace core {
 

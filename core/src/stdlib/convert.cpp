@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/compiler.h"
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/error.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

@@ -17,9 +17,9 @@
 #include <ctime>
 #include <string>
 
-#include "core/dates.h"
-#include "core/settings.h"
-#include "core/text.h"
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/settings.h>
+#include <rigprobe/core/text.h>
 #include "stdlib/argument_checks.h"
 
 namespace core {

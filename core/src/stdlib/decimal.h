@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 
 namespace core::detail {
 

@@ -1,10 +1,10 @@
 // Kind tests, emptiness, length, and the table of functions callable by name.
-#include "core/functions.h"
+#include <rigprobe/core/functions.h>
 
 #include <mutex>
 #include <vector>
 
-#include "core/error.h"
+#include <rigprobe/core/error.h>
 #include "model/representations.h"
 
 namespace core {

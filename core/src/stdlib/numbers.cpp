@@ -18,8 +18,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/convert.h"
-#include "core/settings.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/settings.h>
 #include "stdlib/argument_checks.h"
 #include "stdlib/decimal.h"
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 
-#include "core/settings.h"
+#include <rigprobe/core/settings.h>
 #include "stdlib/argument_checks.h"
 
 namespace core {

@@ -32,9 +32,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/convert.h"
-#include "core/dates.h"
-#include "core/text.h"
+#include <rigprobe/core/convert.h>
+#include <rigprobe/core/dates.h>
+#include <rigprobe/core/text.h>
 #include "stdlib/argument_checks.h"
 #include "stdlib/decimal.h"
 

@@ -1,8 +1,8 @@
 // ErrorInfoEntity: members, properties and the German report text.
 #include <gtest/gtest.h>
 
-#include "core/core.h"
-#include "jsonkit/diagnostics.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/diagnostics.h>
 
 namespace {
 

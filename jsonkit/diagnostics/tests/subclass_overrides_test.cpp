@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/core.h"
-#include "jsonkit/diagnostics.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/diagnostics.h>
 
 namespace {
 

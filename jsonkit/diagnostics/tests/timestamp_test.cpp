@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "diagnostics/internal.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <new>
 #include <string>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "core_testing/failing_allocations.h"
 #include "core_testing/scripted_answers.h"
-#include "jsonkit/diagnostics.h"
-#include "jsonkit/facades.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/diagnostics.h>
+#include <rigprobe/jsonkit/facades.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

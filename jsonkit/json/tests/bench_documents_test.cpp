@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "json/key_hash.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

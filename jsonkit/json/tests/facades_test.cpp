@@ -7,11 +7,11 @@
 #include <mutex>
 #include <thread>
 
-#include "core/app.h"
-#include "core/core.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
 #include "core_testing/scripted_answers.h"
-#include "jsonkit/facades.h"
-#include "jsonkit/json.h"
+#include <rigprobe/jsonkit/facades.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

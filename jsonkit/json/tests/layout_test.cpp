@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // JSON_UNSERIALIZE: values from the token sequence, the lenient reading and the failure flag.
 #include <gtest/gtest.h>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

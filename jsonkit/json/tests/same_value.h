@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "core_internal/views.h"
 #include "json/property_table.h"
 

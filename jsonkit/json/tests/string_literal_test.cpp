@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/core.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "core/core.h"
-#include "jsonkit/facades.h"
-#include "jsonkit/json.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/facades.h>
+#include <rigprobe/jsonkit/json.h>
 
 namespace {
 

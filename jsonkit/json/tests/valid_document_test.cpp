@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "json/tests/same_value.h"
 #include "json/valid_document.h"
 

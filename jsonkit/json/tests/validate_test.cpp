@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "jsonkit/validate.h"
+#include <rigprobe/jsonkit/validate.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "toolbelt/arrayfunctions.h"
+#include <rigprobe/toolbelt/arrayfunctions.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "core/core.h"
-#include "toolbelt/tokenlist.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/tokenlist.h>
 
 using namespace core;
 using namespace toolbelt;

@@ -1,4 +1,4 @@
-#include "toolbelt/arraykonverter.h"
+#include <rigprobe/toolbelt/arraykonverter.h>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/compiler.h"
-#include "core/core.h"
+#include <rigprobe/core/compiler.h>
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

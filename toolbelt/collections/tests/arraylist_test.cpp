@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "core/core.h"
-#include "toolbelt/arraylist.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/arraylist.h>
 
 using namespace core;
 

@@ -1,4 +1,4 @@
-#include "toolbelt/arrayqueue.h"
+#include <rigprobe/toolbelt/arrayqueue.h>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

@@ -1,4 +1,4 @@
-#include "toolbelt/arrayservice.h"
+#include <rigprobe/toolbelt/arrayservice.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

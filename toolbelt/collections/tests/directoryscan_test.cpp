@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "toolbelt/arrayservice.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/arrayservice.h>
 
 using namespace core;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "toolbelt/dynamicobject.h"
+#include <rigprobe/toolbelt/dynamicobject.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 
 using namespace core;
 

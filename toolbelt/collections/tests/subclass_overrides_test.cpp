@@ -9,13 +9,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/core.h"
-#include "toolbelt/arraykonverter.h"
-#include "toolbelt/arraylist.h"
-#include "toolbelt/arrayqueue.h"
-#include "toolbelt/arrayservice.h"
-#include "toolbelt/dynamicobject.h"
-#include "toolbelt/tokenlist.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/arraykonverter.h>
+#include <rigprobe/toolbelt/arraylist.h>
+#include <rigprobe/toolbelt/arrayqueue.h>
+#include <rigprobe/toolbelt/arrayservice.h>
+#include <rigprobe/toolbelt/dynamicobject.h>
+#include <rigprobe/toolbelt/tokenlist.h>
 
 using namespace core;
 namespace fs = std::filesystem;

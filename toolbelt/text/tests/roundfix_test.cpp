@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/core.h"
-#include "toolbelt/roundfix.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/roundfix.h>
 
 using core::Value;
 

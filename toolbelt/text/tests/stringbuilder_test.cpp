@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "toolbelt/stringbuilder.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/stringbuilder.h>
 
 using core::Value;
 

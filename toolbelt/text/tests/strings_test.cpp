@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/core.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/toolbelt/strings.h>
 
 using core::Value;
 using namespace toolbelt;

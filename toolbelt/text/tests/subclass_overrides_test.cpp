@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "core/core.h"
+#include <rigprobe/core/core.h>
 #include "temp_paths_fixture.h"
-#include "toolbelt/stringbuilder.h"
-#include "toolbelt/temppath.h"
+#include <rigprobe/toolbelt/stringbuilder.h>
+#include <rigprobe/toolbelt/temppath.h>
 
 using namespace core;
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "core/app.h"
-#include "core/core.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
 
 // Each test runs in a folder of its own as working directory, with the variables that steer
 // the temporary directory and the application's main form restored afterwards.

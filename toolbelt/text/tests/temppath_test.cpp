@@ -9,11 +9,11 @@
 #include <regex>
 #include <string>
 
-#include "core/app.h"
-#include "core/core.h"
-#include "core/tools.h"
+#include <rigprobe/core/app.h>
+#include <rigprobe/core/core.h>
+#include <rigprobe/core/tools.h>
 #include "temp_paths_fixture.h"
-#include "toolbelt/temppath.h"
+#include <rigprobe/toolbelt/temppath.h>
 
 using core::Value;
 namespace fs = std::filesystem;

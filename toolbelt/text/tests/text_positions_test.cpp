@@ -8,10 +8,10 @@
 #include <limits>
 #include <string>
 
-#include "core/core.h"
-#include "core/tools.h"
-#include "toolbelt/stringbuilder.h"
-#include "toolbelt/strings.h"
+#include <rigprobe/core/core.h>
+#include <rigprobe/core/tools.h>
+#include <rigprobe/toolbelt/stringbuilder.h>
+#include <rigprobe/toolbelt/strings.h>
 
 using core::Value;
 

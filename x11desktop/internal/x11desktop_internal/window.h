@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "x11desktop/api.h"
+#include <rigprobe/x11desktop/api.h>
 
 namespace x11desktop {
 

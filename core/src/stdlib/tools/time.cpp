@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/error.h"
-#include "core/tools.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/tools.h>
 
 namespace core {
 

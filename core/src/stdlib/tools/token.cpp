@@ -1,7 +1,7 @@
 // TOKEN and NUMTOKEN over one tokenizer, so that counting and picking agree.
 #include <string>
 
-#include "core/tools.h"
+#include <rigprobe/core/tools.h>
 #include "stdlib/argument_checks.h"
 
 namespace core {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/error.h"
-#include "core/tools.h"
+#include <rigprobe/core/error.h>
+#include <rigprobe/core/tools.h>
 
 namespace core {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/app.h"
+#include <rigprobe/core/app.h>
 
 namespace core_testing {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "devicecheck/api.h"
 
 namespace devicecheck {

@@ -1,6 +1,6 @@
 // Export macro of zvobj: only what carries it is part of the library's interface.
 #pragma once
 
-#include "core/api.h"
+#include <rigprobe/core/api.h>
 
 #define ZVOBJ_API CORE_EXPORT

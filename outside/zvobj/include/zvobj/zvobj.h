@@ -1,7 +1,7 @@
 // The outside library ZVOBJ: its class zvObj is the common base of the maker's objects.
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "zvobj/api.h"
 
 namespace zvobj {

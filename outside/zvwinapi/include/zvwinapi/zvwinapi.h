@@ -1,7 +1,7 @@
 // The outside library ZVWINAPI: access to the windows of the user's desktop.
 #pragma once
 
-#include "core/value.h"
+#include <rigprobe/core/value.h>
 #include "zvwinapi/api.h"
 
 namespace zvwinapi {

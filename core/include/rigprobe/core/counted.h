@@ -1,0 +1,60 @@
+// Reference counting of the shared representations behind strings, arrays, code blocks and
+// objects: the header every representation starts with, and taking and dropping a reference.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <rigprobe/core/api.h>
+
+namespace core::detail {
+
+// Base of every shared representation: an 8-byte header, the count and what the representation
+// is (no virtual table, so small arrays and strings stay within the allocator's smaller size
+// classes). Counts are atomic because values cross threads; the last release hands the
+// representation to a per-thread drain queue, so freeing a structure nested a million deep
+// never recurses. A dead representation no longer needs its count, so the queue links through
+// the same 8 bytes.
+struct CORE_API Counted {
+  enum class Type : std::uint8_t { String, Array, Block, Object };
+  struct Live {
+    std::atomic<std::uint32_t> refs;
+    Type type;
+  };
+  union Header {
+    Live live;
+    std::uintptr_t deadLink;  // the next dead representation, with its type in the low bits
+    explicit Header(Type t) noexcept : live{{1}, t} {}
+  } header;
+
+  explicit Counted(Type t) noexcept : header(t) {}
+  Counted(const Counted&) = delete;
+  Counted& operator=(const Counted&) = delete;
+  Type type() const noexcept { return header.live.type; }
+};
+static_assert(sizeof(Counted) == 8);
+
+inline void retain(Counted* c) noexcept {
+  if (c) c->header.live.refs.fetch_add(1, std::memory_order_relaxed);
+}
+CORE_API void destroy(Counted* c) noexcept;
+// The holder of the only reference needs no atomic step: no other thread holds one to take
+// another, and the acquiring load sees what earlier holders wrote before they let go.
+inline void release(Counted* c) noexcept {
+  if (!c) return;
+  auto& refs = c->header.live.refs;
+  if (refs.load(std::memory_order_acquire) == 1) {
+    refs.store(0, std::memory_order_relaxed);
+    destroy(c);
+  } else if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    destroy(c);
+  }
+}
+
+struct StringRep;
+struct ArrayRep;
+struct BlockRep;
+struct ObjectRep;
+struct Access;  // the core's own access to representations
+
+}  // namespace core::detail

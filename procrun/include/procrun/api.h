@@ -1,6 +1,0 @@
-// Export macro of procrun: only what carries it is part of the library's interface.
-#pragma once
-
-#include "core/api.h"
-
-#define PROCRUN_API CORE_EXPORT

@@ -1,6 +1,0 @@
-// Export macro of x11desktop: only what carries it is part of the library's interface.
-#pragma once
-
-#include "core/api.h"
-
-#define X11DESKTOP_API CORE_EXPORT
