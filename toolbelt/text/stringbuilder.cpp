@@ -35,9 +35,12 @@ Slots& slots() {
 }
 
 // The bytes appended since cString was last brought up to date: appending adds to them in
-// place, without a new string value per append.
+// place, without a new string value per append. Beside them, whether the instance's class keeps
+// this class's _convertValue: an instance never changes its class, so that is asked once.
 struct Pending : core::NativeState {
+  enum class Convert : unsigned char { Unknown, Own, Overridden };
   std::string bytes;
+  Convert convert = Convert::Unknown;
 };
 
 // The messages the methods send each other, so that a subclass's override takes effect.
@@ -73,8 +76,12 @@ core::Value toSelf(core::ObjectView self, const core::Symbol& m, Method own, A&&
 }
 
 // Whether the builder's _convertValue is this class's own.
-bool ownsConvert(core::ObjectView self) {
-  return runsOwn(self, messages().convertValue);
+bool ownsConvert(core::ObjectView self, Pending& st) {
+  if (st.convert == Pending::Convert::Unknown) [[unlikely]] {
+    st.convert = runsOwn(self, messages().convertValue) ? Pending::Convert::Own
+                                                           : Pending::Convert::Overridden;
+  }
+  return st.convert == Pending::Convert::Own;
 }
 
 core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
@@ -93,20 +100,25 @@ core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
   }
 }
 
+Pending& state(core::ObjectView self) {
+  return core::nativeState<Pending>(self);
+}
+
 std::string& pending(core::ObjectView self) {
-  return core::nativeState<Pending>(self).bytes;
+  return state(self).bytes;
 }
 
 // A starting text given as something else than a string fails at the first append, as
 // adding text to it would.
-void requireTextKind(core::ObjectView self) {
+void addPiece(core::ObjectView self, Pending& to, std::string_view piece) {
   core::Value keep;
-  (void)slots().text.read(self, keep).str();
+  const core::Value& text = slots().text.read(self, keep);
+  if (!text.isString()) (void)text.str();  // raises
+  to.bytes.append(piece);
 }
 
 void addPiece(core::ObjectView self, std::string_view piece) {
-  requireTextKind(self);
-  pending(self).append(piece);
+  addPiece(self, state(self), piece);
 }
 
 // Replaces the whole text, waiting pieces included.
@@ -153,10 +165,12 @@ core::Value convertMethod(core::ObjectView, core::Args& a) {
 
 core::Value append(core::ObjectView self, core::Args& a) {
   const core::Value& x = a.get(1);
-  if (x.isString() && ownsConvert(self)) {
-    addPiece(self, x.str());  // what this class's _convertValue gives for a text: the text
+  Pending& to = state(self);
+  if (x.isString() && ownsConvert(self, to)) {
+    addPiece(self, to, x.str());  // what this class's _convertValue gives for a text: the text
   } else {
-    addPiece(self, toSelf(self, messages().convertValue, convertMethod, x).str());
+    const core::Value piece = toSelf(self, messages().convertValue, convertMethod, x);
+    addPiece(self, piece.str());
   }
   return self;
 }
