@@ -181,12 +181,18 @@ class ArrayItems {
   // Room for one more element, doubling as a vector does.
   void grow() { moveTo(size_ ? 2 * static_cast<size_type>(size_) : 1); }
 
+  // A Value holds no pointer into itself and its reference stays valid wherever its bytes go,
+  // so elements are relocated by copying their bytes: one pass over them instead of a move
+  // that clears each source and a destruction that visits it again.
+  static void relocate(Value* to, Value* from, size_type n) noexcept {
+    std::memmove(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(Value));
+  }
+
   // Moves the elements to new storage of the given room, without a gap.
   void moveTo(size_type n) {
     if (n > kRoom) throw std::bad_alloc();
     auto* fresh = static_cast<Value*>(::operator new(n * sizeof(Value)));
-    std::uninitialized_move_n(first_, size_, fresh);
-    std::destroy_n(first_, size_);
+    relocate(fresh, first_, size_);
     releaseStorage();
     first_ = fresh;
     room_ = static_cast<std::uint32_t>(n);
@@ -197,8 +203,7 @@ class ArrayItems {
   void closeGap() noexcept {
     Value* start = storageStart();
     const auto gap = static_cast<std::uint32_t>(first_ - start);
-    std::uninitialized_move_n(first_, size_, start);
-    std::destroy_n(first_, size_);
+    relocate(start, first_, size_);
     first_ = start;
     room_ = (room_ & ~kGap) + gap;
   }
