@@ -442,9 +442,8 @@ TEST(CompiledExpression, KeepsItsTextAsABlockLiteral) {
 
 TEST(CompiledExpression, RefusesATextThatIsNoBodyNamingThePositionInIt) {
   const SyntaxCase cases[] = {
-      {"", 1},      {"   ", 4},   {"1 +", 4}, {"1)", 2},           {"}", 1},
-      {"x + 1", 1}, {"(1", 3},    {"1, ", 4}, {"{|x| x +}", 9},    {"1 2", 3},
-      {"{|| 1} }", 8}, {"{1, 2", 6},
+      {"", 1},   {"   ", 4}, {"1 +", 4},       {"1)", 2},  {"}", 1},        {"x + 1", 1},
+      {"(1", 3}, {"1, ", 4}, {"{|x| x +}", 9}, {"1 2", 3}, {"{|| 1} }", 8}, {"{1, 2", 6},
   };
   for (const SyntaxCase& c : cases) {
     auto failure = failureOf([&] { compileExpression(c.source); });

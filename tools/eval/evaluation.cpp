@@ -29,7 +29,9 @@ Evaluation evaluate(std::string_view text) {
         if (!block) block = core::compileExpression(text);
         return Evaluation{true, core::VAR2CHAR((*block)()).string()};
       },
-      [](core::Value& failure) { return Evaluation{false, failureText(failure)}; });
+      [](core::Value& failure) {
+        return Evaluation{false, failureText(failure)};
+      });
 }
 
 }  // namespace rigprobe_eval

@@ -39,7 +39,8 @@ std::string failureText(const core::Value& failure) {
 
   std::string details;
   const core::Value operation = member(failure, "operation");
-  if (operation.isString() && !operation.str().empty()) details = "operation: " + operation.string();
+  if (operation.isString() && !operation.str().empty())
+    details = "operation: " + operation.string();
   const core::Value args = member(failure, "args");
   if (args.isArray() && !args.array().empty()) {
     std::string list;

@@ -92,8 +92,8 @@ int PtySession::wait(std::chrono::milliseconds within) {
     }
     if (std::chrono::steady_clock::now() >= deadline) return -1;
     // Keep the terminal drained so that the program is never blocked writing to it.
-    if (!readSome(std::min(deadline, std::chrono::steady_clock::now() +
-                                         std::chrono::milliseconds(20)))) {
+    if (!readSome(
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -54,7 +54,9 @@ TEST_F(RigprobeEvalTerminal, EvaluatesEachLineAndGoesOnAfterAFailure) {
 TEST_F(RigprobeEvalTerminal, EditsLinesAndRecallsTheHistory) {
   ASSERT_TRUE(session_.started());
   // Ctrl-A goes to the start of the line: "2 * 5" becomes "12 * 5".
-  atPrompt("2 * 5\x01" "1\r");
+  atPrompt(
+      "2 * 5\x01"
+      "1\r");
   EXPECT_TRUE(session_.expect("60\r\n")) << session_.shown();
   atPrompt("UPPER('once')\r");
   EXPECT_TRUE(session_.expect("ONCE\r\n")) << session_.shown();

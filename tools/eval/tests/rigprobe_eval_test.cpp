@@ -32,8 +32,8 @@ TEST_F(RigprobeEval, WritesTheValueOfEachTextOnALine) {
       {".T. .AND. 1 > 2", ".F."},
       {"NIL", "NIL"},
       {"{1, 'a', {}}", "{1, \"a\", {}}"},
-      {"  {|| 6 * 7}  ", "42"},                 // a block literal is evaluated
-      {"({|x| x * 2})", "{|x| x * 2}"},         // a block as a value is its text
+      {"  {|| 6 * 7}  ", "42"},          // a block literal is evaluated
+      {"({|x| x * 2})", "{|x| x * 2}"},  // a block as a value is its text
       {"EVAL({|x| x * 2}, 21)", "42"},
       {"LEN({1, 2}), 'last'", "last"},          // the last of a list
       {"upper(substr('hello', 2, 3))", "ELL"},  // names without regard to case
@@ -81,8 +81,7 @@ TEST_F(RigprobeEval, NamesEachFailureAndGoesOn) {
       {"1 / 0", "Division by zero (operation: /; arguments: 1, 0)"},
       {"SUBSTR('abc', 'x')",
        "Parameter has a wrong data type (operation: SUBSTR; arguments: \"abc\", \"x\", NIL)"},
-      {"NOSUCHFUNCTION(1)",
-       "Function is not declared: NOSUCHFUNCTION (operation: NOSUCHFUNCTION)"},
+      {"NOSUCHFUNCTION(1)", "Function is not declared: NOSUCHFUNCTION (operation: NOSUCHFUNCTION)"},
       {"ARRAYLIST():new():nosuch()",
        "Message not understood (operation: ArrayList:nosuch; arguments: ArrayList object)"},
       {"{|x| x * 2}", "Operands cannot be multiplied (operation: *; arguments: NIL, 2)"},
@@ -111,15 +110,9 @@ TEST_F(RigprobeEval, EvaluatesEachLineOfAPipe) {
     std::string out, err;
   } cases[] = {
       {"values", "1 + 1\nUPPER('x')\nLEN('abc')\n", 0, "2\nX\n3\n", ""},
-      {"blank lines passed over, CR LF, no last line end",
-       "\n  \t\n1 + 1\r\n\r\nLEN('abc')",
-       0,
-       "2\n3\n",
-       ""},
-      {"failures named by line, the rest evaluated",
-       "1\n(1\n2\n1 / 0\n3\n",
-       1,
-       "1\n2\n3\n",
+      {"blank lines passed over, CR LF, no last line end", "\n  \t\n1 + 1\r\n\r\nLEN('abc')", 0,
+       "2\n3\n", ""},
+      {"failures named by line, the rest evaluated", "1\n(1\n2\n1 / 0\n3\n", 1, "1\n2\n3\n",
        "rigprobe-eval: <stdin>:2: Syntax error at position 3: ')' expected\n"
        "rigprobe-eval: <stdin>:4: Division by zero (operation: /; arguments: 1, 0)\n"},
       {"no input", "", 0, "", ""},
