@@ -1,6 +1,7 @@
 // Compiling and evaluating a text under the breaking error handler.
 #include "evaluation.h"
 
+#include <new>
 #include <optional>
 
 #include <rigprobe/core/compiler.h>
@@ -23,15 +24,22 @@ std::optional<core::Block> asBlockLiteral(std::string_view text) {
 }  // namespace
 
 Evaluation evaluate(std::string_view text) {
-  return core::guardedCall(
-      [&] {
-        std::optional<core::Block> block = asBlockLiteral(text);
-        if (!block) block = core::compileExpression(text);
-        return Evaluation{true, core::VAR2CHAR((*block)()).string()};
-      },
-      [](core::Value& failure) {
-        return Evaluation{false, failureText(failure)};
-      });
+  try {
+    return core::guardedCall(
+        [&] {
+          std::optional<core::Block> block = asBlockLiteral(text);
+          if (!block) block = core::compileExpression(text);
+          return Evaluation{true, core::VAR2CHAR((*block)()).string()};
+        },
+        [](core::Value& failure) {
+          return Evaluation{false, failureText(failure)};
+        });
+  } catch (const core::ErrorException& e) {
+    // The text installed a handler of its own (ERRORBLOCK) that returned instead of breaking.
+    return Evaluation{false, failureText(e.error())};
+  } catch (const std::bad_alloc&) {
+    return Evaluation{false, "Out of memory"};
+  }
 }
 
 }  // namespace rigprobe_eval

@@ -14,8 +14,9 @@ struct Evaluation {
 
 // Compiles text as a code-block literal, evaluated without arguments, or else as expressions
 // separated by commas (the last one's value counts), and evaluates it in a guarded region:
-// a text that does not compile, and a failure while evaluating, come back as a failure with the
-// message failureText gives. Raises std::bad_alloc only.
+// a text that does not compile, and a failure while evaluating (also one that a handler the
+// text installed lets through, and running out of memory), come back as a failure with the
+// message failureText gives. Raises std::bad_alloc only, where even that message finds no memory.
 Evaluation evaluate(std::string_view text);
 
 }  // namespace rigprobe_eval

@@ -86,6 +86,8 @@ TEST_F(RigprobeEval, NamesEachFailureAndGoesOn) {
        "Message not understood (operation: ArrayList:nosuch; arguments: ArrayList object)"},
       {"{|x| x * 2}", "Operands cannot be multiplied (operation: *; arguments: NIL, 2)"},
       {"BREAK('out')", "BREAK with \"out\""},
+      // a handler of the text's own that returns instead of breaking
+      {"ERRORBLOCK({|e| 1}), 1 / 0", "Division by zero (operation: /; arguments: 1, 0)"},
   };
   for (const Case& c : cases) {
     const Outcome r = run({c.text});
