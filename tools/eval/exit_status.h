@@ -5,6 +5,6 @@ namespace rigprobe_eval {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 1;  // a text did not compile or failed while evaluating
-constexpr int kUsage = 2;   // a usage error, or standard output could not be written
+constexpr int kUsage = 2;   // a usage error, or the standard streams failed
 
 }  // namespace rigprobe_eval

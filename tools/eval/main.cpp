@@ -39,8 +39,8 @@ constexpr const char* kUsageText =
     "operation and arguments. Put -- before a TEXT that starts with a hyphen.\n"
     "\n"
     "Exit status: 0 when every text was evaluated (and always after the terminal loop);\n"
-    "1 when a text failed (the others are still evaluated); 2 for a usage error or\n"
-    "output that cannot be written.\n";
+    "1 when a text failed (the others are still evaluated); 2 for a usage error,\n"
+    "standard input that cannot be read or standard output that cannot be written.\n";
 
 int usageError(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
