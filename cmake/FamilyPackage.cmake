@@ -2,6 +2,7 @@
 #   rigprobe      the install component "runtime": the libraries, rigprobe, its desktop entry
 #                 and icon, rigprobe-json and its manual page; its dependencies come from
 #                 dpkg-shlibdeps.
+#                 Also rigprobe-eval and its manual page; its libedit2 comes from dpkg-shlibdeps.
 #   rigprobe-dev  the component "dev": headers, the CMake package, the pkg-config files and the
 #                 unversioned links; it depends on rigprobe of the same version and on the
 #                 development packages of the modules its pkg-config files require.

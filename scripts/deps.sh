@@ -8,5 +8,6 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \
   libpcre2-dev libsimdjson-dev libmimalloc-dev uuid-dev libpam0g-dev libx11-dev nlohmann-json3-dev rapidjson-dev \
   libpam-modules libpam-runtime passwd \
+  libedit-dev \
   xvfb xauth x11-utils sed findutils procps \
   doxygen dpkg-dev file python3 >/dev/null

@@ -41,6 +41,8 @@ build-consumer-pc/consumer
 echo "-- rigprobe-json from the package"
 printf '{"a": [1, 2]}' | rigprobe-json check
 test "$(printf '[1, 2]' | rigprobe-json condense)" = "[1,2]"
+echo "-- rigprobe-eval from the package"
+test "$(rigprobe-eval 'ARRAYLIST():new():add(7)' 'JSON_SERIALIZE({1})')" = "$(printf '7\n[1]')"
 remove_packages
 trap - EXIT
 

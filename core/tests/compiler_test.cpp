@@ -412,6 +412,49 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"{|x| .X.}", 6}, SyntaxCase{"{|x| x ~ 1}", 8}, SyntaxCase{"{|x| IIF(x, 1)}", 6},
         SyntaxCase{"{|x| 1++}", 7}, SyntaxCase{"{|x 1}", 5}, SyntaxCase{"{|| {|a| a}, a}", 14}));
 
+// A block's body alone: the same language, its positions counted in the text as given.
+TEST(CompiledExpression, EvaluatesAsTheBodyOfABlockWithoutParameters) {
+  struct Case {
+    const char* source;
+    Value expected;
+  } cases[] = {
+      {"1 + 2", Value(3)},
+      {"  7  ", Value(7)},
+      {"LEN({1, 2}), 'last'", Value("last")},
+      {"EVAL({|x| x * 2}, 21)", Value(42)},
+      {"IIF(PCOUNT() == 0, 'none', 'some')", Value("none")},
+      {"(1, 2) * 3", Value(6)},
+  };
+  for (const Case& c : cases) {
+    const Value got = compileExpression(c.source)();
+    EXPECT_TRUE(same(got, c.expected)) << c.source << ": " << show(got);
+  }
+  const Value literal = compileExpression("{|x| x + 1}")();
+  ASSERT_TRUE(literal.isBlock());
+  EXPECT_EQ(literal.block()(1).intUnchecked(), 2);
+}
+
+TEST(CompiledExpression, KeepsItsTextAsABlockLiteral) {
+  Block b = compileExpression("1 + 2");
+  EXPECT_EQ(b.source(), "{|| 1 + 2}");
+  EXPECT_EQ(CHAR2VAR(VAR2CHAR(Value(b)), "B").block()().intUnchecked(), 3);
+}
+
+TEST(CompiledExpression, RefusesATextThatIsNoBodyNamingThePositionInIt) {
+  const SyntaxCase cases[] = {
+      {"", 1},   {"   ", 4}, {"1 +", 4},       {"1)", 2},  {"}", 1},        {"x + 1", 1},
+      {"(1", 3}, {"1, ", 4}, {"{|x| x +}", 9}, {"1 2", 3}, {"{|| 1} }", 8}, {"{1, 2", 6},
+  };
+  for (const SyntaxCase& c : cases) {
+    auto failure = failureOf([&] { compileExpression(c.source); });
+    ASSERT_TRUE(failure) << c.source;
+    EXPECT_EQ(failure->code, GenCode::Compiler);
+    std::string where = "position " + std::to_string(c.position) + ":";
+    EXPECT_NE(failure->description.find(where), std::string::npos)
+        << c.source << ": " << failure->description;
+  }
+}
+
 // Texts that would take the parser, the evaluation or the freeing of the tree arbitrarily deep
 // are refused with an error instead of running the stack out.
 TEST(BlockTextIsRefused, WhenNestedOrChainedWithoutBound) {

@@ -10,10 +10,14 @@
 
 namespace core {
 
-Block compileBlock(std::string_view source) {
+namespace {
+
+// The block of the program that parse makes of source; a syntax error raises the ErrorObject.
+Block compiled(std::string_view source,
+               std::shared_ptr<blockc::Program> (*parse)(std::string_view)) {
   std::shared_ptr<blockc::Program> program;
   try {
-    program = blockc::parse(source);
+    program = parse(source);
   } catch (const blockc::SyntaxError& e) {
     raise(GenCode::Compiler,
           "Syntax error at position " + std::to_string(e.pos + 1) + ": " + e.what, "&",
@@ -25,7 +29,17 @@ Block compileBlock(std::string_view source) {
     static const blockc::EnvRef kNoEnv;
     return outermost->call(args, kNoEnv, shared);
   };
-  return Block(std::move(run), std::string(source));
+  return Block(std::move(run), outermost->source);
+}
+
+}  // namespace
+
+Block compileBlock(std::string_view source) {
+  return compiled(source, blockc::parse);
+}
+
+Block compileExpression(std::string_view source) {
+  return compiled(source, blockc::parseExpressions);
 }
 
 }  // namespace core

@@ -100,8 +100,19 @@ class Parser {
     std::size_t open = tok_.pos;
     advance();
     if (tok_.kind != Tok::Pipe) fail("code block expected");
-    block(open);
+    Function* fn = block(open);
     if (tok_.kind != Tok::End) fail("unexpected text after the code block");
+    fn->source = std::string(text_);  // the text as given, blanks around the literal included
+    link();
+  }
+
+  // The whole text as the body of a block without parameters, its braces not written out.
+  void expressions() {
+    advance();
+    Nesting nesting(*this);
+    Function* fn = body({});
+    if (tok_.kind != Tok::End) fail("unexpected '" + std::string(tok_.text) + "'");
+    fn->source = "{|| " + std::string(text_) + "}";
     link();
   }
 
@@ -132,11 +143,21 @@ class Parser {
 
   // ---- blocks ---------------------------------------------------------------------------------
   // At the first "|" of a literal whose "{" stands at `open`.
-  const Function* block(std::size_t open) {
+  Function* block(std::size_t open) {
     Nesting nesting(*this);
+    Function* fn = body(parameters());
+    if (tok_.kind != Tok::RBrace) fail("'}' expected");
+    fn->source = std::string(text_.substr(open, tok_.pos + 1 - open));
+    advance();
+    return fn;
+  }
+
+  // A new function with these parameters and the expressions from here up to a "}" (or to
+  // the end of the text, which the caller then judges).
+  Function* body(std::vector<std::string> params) {
     program_.functions.push_back(std::make_unique<Function>());
     Function* fn = program_.functions.back().get();
-    Scope scope{fn, parameters(), scope_};
+    Scope scope{fn, std::move(params), scope_};
     fn->params = scope.params.size();
     scope_ = &scope;
     if (tok_.kind != Tok::RBrace) {
@@ -144,9 +165,6 @@ class Parser {
       while (accept(Tok::Comma));
     }
     scope_ = scope.outer;
-    if (tok_.kind != Tok::RBrace) fail("'}' expected");
-    fn->source = std::string(text_.substr(open, tok_.pos + 1 - open));
-    advance();
     return fn;
   }
 
@@ -390,6 +408,12 @@ class Parser {
 std::shared_ptr<Program> parse(std::string_view text) {
   auto program = std::make_shared<Program>();
   Parser(text, *program).program();
+  return program;
+}
+
+std::shared_ptr<Program> parseExpressions(std::string_view text) {
+  auto program = std::make_shared<Program>();
+  Parser(text, *program).expressions();
   return program;
 }
 

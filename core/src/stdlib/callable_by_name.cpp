@@ -1,11 +1,9 @@
 // The standard functions callable by name (compiled code blocks, dynamic callers). Registered
 // when the core loads; an application adds its own with registerFunction.
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
-#include <utility>
 
 #include <rigprobe/core/activation.h>
 #include <rigprobe/core/app.h>
@@ -23,23 +21,6 @@
 namespace core {
 
 namespace {
-
-// Calls a C++ function whose parameters are all values with the argument cells; arguments
-// not passed are NIL, which every such function reads as "left out".
-template <class R, class... P, std::size_t... I>
-Value invoke(R (*fn)(P...), Args& a, std::index_sequence<I...>) {
-  return Value(fn(a.get(static_cast<int>(I + 1))...));
-}
-
-template <class R, class... P>
-constexpr std::size_t arity(R (*)(P...)) {
-  return sizeof...(P);
-}
-
-template <auto Fn>
-Value adapt(Args& a) {
-  return invoke(Fn, a, std::make_index_sequence<arity(Fn)>{});
-}
 
 [[noreturn]] void wrongKind(const char* operation, std::initializer_list<Value> args) {
   raise(GenCode::Argument, "Parameter has a wrong data type", operation, args);
@@ -101,80 +82,80 @@ struct Entry {
 
 const Entry kStandard[] = {
     // kinds and evaluation
-    {"VALTYPE", adapt<&VALTYPE>},
-    {"EMPTY", adapt<&EMPTY>},
-    {"LEN", adapt<&LEN>},
+    {"VALTYPE", positional<&VALTYPE>},
+    {"EMPTY", positional<&EMPTY>},
+    {"LEN", positional<&LEN>},
     {"EVAL", eval},
     // arrays
-    {"ARRAY", adapt<&ARRAY>},
-    {"AADD", adapt<&AADD>},
-    {"ADEL", adapt<&ADEL>},
-    {"AINS", adapt<&AINS>},
-    {"AREMOVE", adapt<&AREMOVE>},
-    {"ASIZE", adapt<&ASIZE>},
-    {"ATAIL", adapt<&ATAIL>},
-    {"AFILL", adapt<&AFILL>},
-    {"ACLONE", adapt<&ACLONE>},
-    {"ASCAN", adapt<&ASCAN>},
-    {"AEVAL", adapt<&AEVAL>},
-    {"ASORT", adapt<&ASORT>},
+    {"ARRAY", positional<&ARRAY>},
+    {"AADD", positional<&AADD>},
+    {"ADEL", positional<&ADEL>},
+    {"AINS", positional<&AINS>},
+    {"AREMOVE", positional<&AREMOVE>},
+    {"ASIZE", positional<&ASIZE>},
+    {"ATAIL", positional<&ATAIL>},
+    {"AFILL", positional<&AFILL>},
+    {"ACLONE", positional<&ACLONE>},
+    {"ASCAN", positional<&ASCAN>},
+    {"AEVAL", positional<&AEVAL>},
+    {"ASORT", positional<&ASORT>},
     // conversions and numbers
-    {"VAR2CHAR", adapt<&VAR2CHAR>},
-    {"CHAR2VAR", adapt<&CHAR2VAR>},
-    {"STR", adapt<&STR>},
-    {"STRZERO", adapt<&STRZERO>},
-    {"VAL", adapt<&VAL>},
-    {"INT", adapt<&INT>},
-    {"ROUND", adapt<&ROUND>},
-    {"ABS", adapt<&ABS>},
-    {"MAX", adapt<&MAX>},
-    {"MIN", adapt<&MIN>},
-    {"TRANSFORM", adapt<&TRANSFORM>},
+    {"VAR2CHAR", positional<&VAR2CHAR>},
+    {"CHAR2VAR", positional<&CHAR2VAR>},
+    {"STR", positional<&STR>},
+    {"STRZERO", positional<&STRZERO>},
+    {"VAL", positional<&VAL>},
+    {"INT", positional<&INT>},
+    {"ROUND", positional<&ROUND>},
+    {"ABS", positional<&ABS>},
+    {"MAX", positional<&MAX>},
+    {"MIN", positional<&MIN>},
+    {"TRANSFORM", positional<&TRANSFORM>},
     // text
-    {"SUBSTR", adapt<&SUBSTR>},
-    {"LEFT", adapt<&LEFT>},
-    {"RIGHT", adapt<&RIGHT>},
-    {"AT", adapt<&AT>},
-    {"RAT", adapt<&RAT>},
-    {"STRTRAN", adapt<&STRTRAN>},
-    {"ALLTRIM", adapt<&ALLTRIM>},
-    {"LTRIM", adapt<&LTRIM>},
-    {"TRIM", adapt<&TRIM>},
-    {"RTRIM", adapt<&RTRIM>},
-    {"UPPER", adapt<&UPPER>},
-    {"LOWER", adapt<&LOWER>},
-    {"SPACE", adapt<&SPACE>},
-    {"REPLICATE", adapt<&REPLICATE>},
-    {"CHR", adapt<&CHR>},
-    {"ASC", adapt<&ASC>},
-    {"PADR", adapt<&PADR>},
-    {"PADL", adapt<&PADL>},
-    {"PADC", adapt<&PADC>},
+    {"SUBSTR", positional<&SUBSTR>},
+    {"LEFT", positional<&LEFT>},
+    {"RIGHT", positional<&RIGHT>},
+    {"AT", positional<&AT>},
+    {"RAT", positional<&RAT>},
+    {"STRTRAN", positional<&STRTRAN>},
+    {"ALLTRIM", positional<&ALLTRIM>},
+    {"LTRIM", positional<&LTRIM>},
+    {"TRIM", positional<&TRIM>},
+    {"RTRIM", positional<&RTRIM>},
+    {"UPPER", positional<&UPPER>},
+    {"LOWER", positional<&LOWER>},
+    {"SPACE", positional<&SPACE>},
+    {"REPLICATE", positional<&REPLICATE>},
+    {"CHR", positional<&CHR>},
+    {"ASC", positional<&ASC>},
+    {"PADR", positional<&PADR>},
+    {"PADL", positional<&PADL>},
+    {"PADC", positional<&PADC>},
     // dates and times
-    {"DATE", adapt<&DATE>},
-    {"SECONDS", adapt<&SECONDS>},
-    {"TIME", adapt<&TIME>},
-    {"DTOS", adapt<&DTOS>},
-    {"STOD", adapt<&STOD>},
-    {"DTOC", adapt<&DTOC>},
-    {"CTOD", adapt<&CTOD>},
-    {"YEAR", adapt<&YEAR>},
-    {"MONTH", adapt<&MONTH>},
-    {"DAY", adapt<&DAY>},
-    {"DOW", adapt<&DOW>},
+    {"DATE", positional<&DATE>},
+    {"SECONDS", positional<&SECONDS>},
+    {"TIME", positional<&TIME>},
+    {"DTOS", positional<&DTOS>},
+    {"STOD", positional<&STOD>},
+    {"DTOC", positional<&DTOC>},
+    {"CTOD", positional<&CTOD>},
+    {"YEAR", positional<&YEAR>},
+    {"MONTH", positional<&MONTH>},
+    {"DAY", positional<&DAY>},
+    {"DOW", positional<&DOW>},
     // tools; files only where reading them changes nothing
-    {"NUMTOKEN", adapt<&NUMTOKEN>},
-    {"TOKEN", adapt<&TOKEN>},
-    {"SECTOTIME", adapt<&SECTOTIME>},
-    {"UUIDCREATE", adapt<&UUIDCREATE>},
-    {"UUIDTOCHAR", adapt<&UUIDTOCHAR>},
-    {"GETENV", adapt<&GETENV>},
-    {"APPNAME", adapt<&APPNAME>},
-    {"FEXISTS", adapt<&FEXISTS>},
-    {"CURDIR", adapt<&CURDIR>},
+    {"NUMTOKEN", positional<&NUMTOKEN>},
+    {"TOKEN", positional<&TOKEN>},
+    {"SECTOTIME", positional<&SECTOTIME>},
+    {"UUIDCREATE", positional<&UUIDCREATE>},
+    {"UUIDTOCHAR", positional<&UUIDTOCHAR>},
+    {"GETENV", positional<&GETENV>},
+    {"APPNAME", positional<&APPNAME>},
+    {"FEXISTS", positional<&FEXISTS>},
+    {"CURDIR", positional<&CURDIR>},
     // the application
-    {"GETAPPLICATION", adapt<&GETAPPLICATION>},
-    {"POSTAPPEVENT", adapt<&POSTAPPEVENT>},
+    {"GETAPPLICATION", positional<&GETAPPLICATION>},
+    {"POSTAPPEVENT", positional<&POSTAPPEVENT>},
     // errors, activations, settings, classes
     {"ERRORBLOCK", errorBlock},
     {"BREAK", breakOut},
@@ -183,7 +164,7 @@ const Entry kStandard[] = {
     {"SET", set},
     {"CLASSOBJECT", classObject},
     {"ISMETHOD", isMethod},
-    {"DATAOBJECT", adapt<&DATAOBJECT>},
+    {"DATAOBJECT", positional<&DATAOBJECT>},
 };
 
 [[maybe_unused]] const bool kRegistered = [] {
