@@ -1,9 +1,11 @@
-// How string values keep their bytes: texts built in a TextBuffer, room for reading past the end
-// of long texts, and copies handed out with references taken in batches. Counting mistakes show
+// How string values keep their bytes: short texts in the value itself, texts built in a
+// TextBuffer, room for reading past the end of long texts, and copies handed out with references
+// taken in batches. Counting mistakes show
 // as leaks or double frees under AddressSanitizer.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rigprobe/core/core.h>
@@ -33,6 +35,66 @@ TEST(TextBuffer, PiecesBecomeOneStringWithoutLosingBytes) {
   EXPECT_EQ(out.size(), 0u);
   EXPECT_TRUE(out.take().isString());  // an empty buffer gives the empty string
   EXPECT_EQ(out.take().str(), "");
+}
+
+// Around the length up to which a text lives in the value (14 bytes), every way of making,
+// copying, moving and overwriting a string keeps its bytes; bytes of one never show in another.
+TEST(StringValue, EveryLengthKeepsItsBytesThroughCopiesMovesAndGrowth) {
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    std::string t;
+    for (std::size_t i = 0; i < n; ++i) t += static_cast<char>(i == 3 ? '\0' : 'A' + (n + i) % 26);
+    texts.push_back(t);
+  }
+  texts.push_back(std::string(1500, 'z'));  // a moved std::string keeps its buffer from here
+  std::vector<Value> made;
+  for (const std::string& t : texts) {
+    made.emplace_back(std::string_view(t));
+    made.emplace_back(std::string(t));
+    core::TextBuffer out;
+    out.put(t);
+    made.push_back(out.take());
+  }
+  std::vector<Value> copies;
+  for (const Value& v : made) {
+    Value copy = v;
+    Value moved = std::move(copy);
+    EXPECT_TRUE(copy.isNil());
+    Value assigned(12);
+    assigned = moved;        // over a number
+    moved = Value("other");  // the copy does not follow the original
+    assigned = assigned;     // onto itself
+    copies.push_back(assigned);  // the vector grows and moves what it holds
+  }
+  ASSERT_EQ(copies.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const std::string& t = texts[i / 3];
+    EXPECT_EQ(made[i].str(), t) << "length " << t.size() << ", way " << i % 3;
+    EXPECT_EQ(copies[i].str(), t) << "length " << t.size() << ", way " << i % 3;
+    EXPECT_TRUE(copies[i] == made[i]);
+  }
+  // Equal texts are equal whichever way they were made; others differ, also by one byte.
+  EXPECT_TRUE(Value(std::string_view(texts[14])) == Value(std::string(texts[14])));
+  EXPECT_FALSE(Value(texts[14]) == Value(texts[13] + "x"));
+  // In an array that grows and takes elements from its front, as a queue does.
+  const Value queue = core::Array();
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& t : texts) {
+      core::AADD(queue, Value(t));
+      expected.push_back(t);
+    }
+    for (std::size_t k = 0; k < texts.size() / 2; ++k) {
+      EXPECT_EQ(queue.array()[1].str(), expected.front());
+      core::AREMOVE(queue, 1, 1);
+      expected.erase(expected.begin());
+    }
+  }
+  const core::Array left = queue.array();
+  ASSERT_EQ(left.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(left[static_cast<std::int64_t>(k + 1)].str(), expected[k]);
+  }
 }
 
 TEST(TextBuffer, LongTextsHaveRoomToReadPastTheirEnd) {
@@ -72,6 +134,8 @@ TEST(SharedText, CopiesOutliveTheSharerAndEachHoldsItsOwnReference) {
 
   core::SharedText empty(Value(""));
   EXPECT_EQ(empty.copy().str(), "");
+  core::SharedText shortKey(Value("id"));  // kept in the value: copies take no reference
+  EXPECT_EQ(shortKey.copy().str(), "id");
 }
 
 }  // namespace

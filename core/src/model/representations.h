@@ -158,12 +158,14 @@ inline const ClassRep* runningClass() noexcept {
 
 // Handles made from representations. adopt* take over the caller's reference.
 struct Access {
-  // The representation of a string value; null for the empty string (and for any value that
-  // is not a string).
+  // The representation of a string value; null for the empty string, a short one kept in the
+  // value itself, and any value that is not a string.
   static const StringRep* stringRep(const Value& v) noexcept { return stringRepOf(v); }
   static StringRep* stringRepOf(const Value& v) noexcept {
-    return v.isString() ? static_cast<StringRep*>(v.u_.rep) : nullptr;
+    return v.isString() && v.shortText_ == 0 ? static_cast<StringRep*>(v.u_.rep) : nullptr;
   }
+  // The longest string a value keeps in itself, without a representation.
+  static constexpr std::size_t kShortText = Value::kShortText;
   // A string value that takes over the caller's reference to rep.
   static Value adoptString(StringRep* rep) noexcept {
     Value v;

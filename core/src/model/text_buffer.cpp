@@ -32,11 +32,13 @@ std::size_t TextBuffer::roomAfter(const Value& text) noexcept {
 
 Value TextBuffer::take() noexcept {
   Value v{std::string_view()};  // the empty string needs no representation
-  if (size_ > 0) {
+  if (size_ <= detail::Access::kShortText) {
+    // A short text lives in the value; making it allocates nothing.
+    if (size_ > 0) v = Value(view());
+    if (rep_) detail::StringRep::free(rep_);
+  } else {
     rep_->setLength(size_);
     v = detail::Access::adoptString(rep_);
-  } else if (rep_) {
-    detail::StringRep::free(rep_);
   }
   rep_ = nullptr;
   data_ = nullptr;

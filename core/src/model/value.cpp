@@ -10,6 +10,9 @@ namespace core {
 
 namespace {
 
+// From this length on, a std::string handed over by move keeps its buffer.
+constexpr std::size_t kAdoptFrom = 1024;
+
 detail::Counted* newString(std::string_view s) {
   return s.empty() ? nullptr : detail::StringRep::make(s);
 }
@@ -22,13 +25,18 @@ detail::Counted* newString(std::string_view s) {
 
 Value::Value(const char* s) : Value(std::string_view(s ? s : "")) {}
 Value::Value(std::string_view s) : kind_(Kind::String) {
+  if (s.size() - 1 < kShortText) {
+    shortText_ = static_cast<std::uint8_t>(s.size());
+    std::memcpy(shortBytes(), s.data(), s.size());
+    return;
+  }
   u_.rep = newString(s);
 }
-// Long texts keep their buffer; short ones are copied into one allocation with the value's
-// representation, which is smaller than a std::string's.
-Value::Value(std::string&& s) : kind_(Kind::String) {
-  constexpr std::size_t kAdoptFrom = 1024;
-  u_.rep = s.size() >= kAdoptFrom ? detail::StringRep::adopt(std::move(s)) : newString(s);
+// Long texts keep their buffer; others are copied into the value or into one allocation with
+// the value's representation, which is smaller than a std::string's.
+Value::Value(std::string&& s)
+    : Value(s.size() >= kAdoptFrom ? std::string_view() : std::string_view(s)) {
+  if (s.size() >= kAdoptFrom) u_.rep = detail::StringRep::adopt(std::move(s));
 }
 
 Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
@@ -77,6 +85,7 @@ char Value::typeLetter() const noexcept {
 
 std::string_view Value::str() const {
   if (kind_ != Kind::String) wrongKind("str", *this);
+  if (shortText_ != 0) return {shortBytes(), shortText_};
   if (!u_.rep) return {};
   return static_cast<detail::StringRep*>(u_.rep)->view();
 }

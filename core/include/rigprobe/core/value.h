@@ -34,6 +34,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -144,11 +145,14 @@ class CORE_API Value {
   }
   static Value emptyDate() noexcept { return date(0); }
 
-  // Copies share the representation; a move leaves NIL behind. None of them raises.
-  Value(const Value& o) noexcept : kind_(o.kind_), u_(o.u_) {
+  // Copies share the representation (a short string is copied with the value); a move leaves
+  // NIL behind. None of them raises.
+  Value(const Value& o) noexcept {
+    copyBytes(o);
     if (o.isCounted()) detail::retain(u_.rep);
   }
-  Value(Value&& o) noexcept : kind_(o.kind_), u_(o.u_) {
+  Value(Value&& o) noexcept {
+    copyBytes(o);
     o.kind_ = Kind::Nil;
     o.u_.i = 0;
   }
@@ -156,16 +160,14 @@ class CORE_API Value {
     if (this != &o) {
       if (o.isCounted()) detail::retain(o.u_.rep);
       reset();
-      kind_ = o.kind_;
-      u_ = o.u_;
+      copyBytes(o);
     }
     return *this;
   }
   Value& operator=(Value&& o) noexcept {
     if (this != &o) {
       reset();
-      kind_ = o.kind_;
-      u_ = o.u_;
+      copyBytes(o);
       o.kind_ = Kind::Nil;
       o.u_.i = 0;
     }
@@ -224,14 +226,27 @@ class CORE_API Value {
   friend class Block;
   friend class Object;
   friend struct detail::Access;
-  bool isCounted() const noexcept { return kind_ >= Kind::Array || kind_ == Kind::String; }
+  // A string of up to kShortText bytes is kept in the value itself, from byte 2 on: copying
+  // it takes no reference and reading it no indirection. shortText_ is its length then, and 0
+  // for a string with a representation (or none, the empty string).
+  static constexpr std::size_t kShortText = 14;
+  bool isCounted() const noexcept {
+    return kind_ >= Kind::Array || (kind_ == Kind::String && shortText_ == 0);
+  }
   void reset() noexcept {
     if (isCounted()) detail::release(u_.rep);
     kind_ = Kind::Nil;
     u_.i = 0;
   }
+  void copyBytes(const Value& o) noexcept {
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Value));
+  }
+  char* shortBytes() noexcept { return reinterpret_cast<char*>(this) + 2; }
+  const char* shortBytes() const noexcept { return reinterpret_cast<const char*>(this) + 2; }
 
   Kind kind_;
+  std::uint8_t shortText_ = 0;
+  char shortHead_[6];  // the first bytes of a short string; its others lie in u_
   union Payload {
     std::int64_t i;
     double d;
@@ -241,7 +256,7 @@ class CORE_API Value {
   } u_;
 };
 
-static_assert(sizeof(Value) <= 16, "Value must stay within 16 bytes");
+static_assert(sizeof(Value) == 16, "Value must stay within 16 bytes");
 
 // Exact equality (==): same kind, strings byte for byte, numerics by value, identity for
 // arrays, blocks and objects; raises nothing. Numerics are equal exactly when compare() finds
