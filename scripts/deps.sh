@@ -9,4 +9,4 @@ apt-get install -y -qq --no-install-recommends \
   libpcre2-dev libsimdjson-dev libmimalloc-dev uuid-dev libpam0g-dev libx11-dev nlohmann-json3-dev rapidjson-dev \
   libpam-modules libpam-runtime passwd \
   xvfb xauth x11-utils sed findutils procps \
-  doxygen dpkg-dev file python3 >/dev/null
+  doxygen dpkg-dev file lintian python3 >/dev/null
