@@ -27,7 +27,7 @@ cmake --build build-release --target docs
 echo "== The Debian packages, checked by lintian, installed with apt; an outside application built against them"
 SKIP_DEPS=1 bash scripts/package.sh build-release
 bash scripts/check_packages.sh build-release
-mapfile -t packages < <(ls build-release/*.deb | grep -v -- '-dbgsym_')
+packages=(build-release/*.deb)  # the -dbgsym packages are *.ddeb
 mapfile -t names < <(for deb in "${packages[@]}"; do dpkg-deb -f "$deb" Package; done)
 remove_packages() { apt-get remove -y -qq --purge "${names[@]}" >/dev/null; }
 trap remove_packages EXIT
