@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <rigprobe/core/version.h>
+
 namespace rigprobe {
 
 namespace {
@@ -42,7 +44,7 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, std::ost
     return 0;
   }
   if (version) {
-    out << "rigprobe " << RIGPROBE_VERSION << "\n";
+    out << "rigprobe " << RIGPROBE_VERSION_STRING << "\n";
     return 0;
   }
   return std::nullopt;

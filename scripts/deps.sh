@@ -10,4 +10,4 @@ apt-get install -y -qq --no-install-recommends \
   libpam-modules libpam-runtime passwd \
   libedit-dev \
   xvfb xauth x11-utils sed findutils procps \
-  doxygen dpkg-dev file python3 >/dev/null
+  doxygen dpkg-dev file lintian python3 >/dev/null

@@ -16,22 +16,41 @@ build() {  # build <dir> <extra cmake args...>
 }
 
 echo "== Release"
-build build-release -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
+# With debug information, which the packages below carry in their -dbgsym packages.
+build build-release -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS=-g -DCMAKE_C_FLAGS=-g
 ctest --test-dir build-release --output-on-failure -j "$jobs"
 
 echo "== API reference (doxygen, warnings fail)"
 cmake --build build-release --target docs
 
-echo "== The Debian packages, installed with apt; an outside application built against them"
+echo "== The Debian packages, checked by lintian, installed with apt; an outside application built against them"
 SKIP_DEPS=1 bash scripts/package.sh build-release
-remove_packages() { apt-get remove -y -qq --purge rigprobe-dev rigprobe >/dev/null; }
+bash scripts/check_packages.sh build-release
+packages=(build-release/*.deb)  # the -dbgsym packages are *.ddeb
+mapfile -t names < <(for deb in "${packages[@]}"; do dpkg-deb -f "$deb" Package; done)
+remove_packages() { apt-get remove -y -qq --purge "${names[@]}" >/dev/null; }
 trap remove_packages EXIT
-apt-get install -y -qq ./build-release/rigprobe_*.deb ./build-release/rigprobe-dev_*.deb >/dev/null
+apt-get install -y -qq "${packages[@]/#/./}" >/dev/null
+echo "-- the installed libraries export only versioned symbols, no std::"
+bash scripts/check_symbols.sh /usr/lib/*/librigprobe-*.so.?
+echo "-- pkg-config hands users only the headers' folder"
+for module in $(pkg-config --list-all | awk '$1 ~ /^rigprobe-/ { print $1 }'); do
+  # shellcheck disable=SC2046  # the flags are words
+  set -- $(PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 pkg-config --cflags "$module")
+  if [ "$*" != "-I/usr/include" ]; then
+    echo "pkg-config --cflags $module gives '$*': private needs leak into users' builds" >&2
+    exit 1
+  fi
+done
 rm -rf build-consumer build-consumer-pc
+version=$(dpkg-query -W -f '${Version}' librigprobe-dev)
 echo "-- with find_package"
 cmake -S examples/consumer -B build-consumer -G Ninja >/dev/null
 cmake --build build-consumer
-build-consumer/consumer
+said=$(build-consumer/consumer)
+echo "$said"
+grep -q "^headers ${version%-*};" <<<"$said"  # <rigprobe/core/version.h> of the package
 echo "-- with pkg-config"
 mkdir -p build-consumer-pc
 # shellcheck disable=SC2046  # the flags are words

@@ -14,7 +14,7 @@ int main() {
   list.send("add", 42);
   const std::string json = jsonkit::JSON_SERIALIZE(list.send("clone")).string();
   const bool ran = procrun::RUNPROC("/bin/true", {}, {}, {}, true).logical();
-  std::printf("toolbelt + jsonkit: %s; procrun ran /bin/true: %s\n", json.c_str(),
-              ran ? "yes" : "no");
+  std::printf("headers %s; toolbelt + jsonkit: %s; procrun ran /bin/true: %s\n",
+              RIGPROBE_VERSION_STRING, json.c_str(), ran ? "yes" : "no");
   return json == "[\"apple\",42]" && ran ? 0 : 1;
 }

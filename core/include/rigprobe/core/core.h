@@ -19,3 +19,4 @@
 #include <rigprobe/core/sync_lock.h>
 #include <rigprobe/core/text.h>
 #include <rigprobe/core/value.h>
+#include <rigprobe/core/version.h>
