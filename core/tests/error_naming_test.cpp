@@ -41,7 +41,10 @@ TEST(ErrorText, WhatCarriesWhatTheErrorObjectHolds) {
     std::function<void()> op;
     std::string what;
   } cases[] = {
-      {"index outside the array", [] { Array{1, 2, 3}.at(7); },
+      {"index outside the array",
+       [] {
+         Array{1, 2, 3}.at(7);
+       },
        "Array access out of bounds ([]) with arguments A:{3 elements}, N:7; BASE/2"},
       {"texts quoted and cut", [] { Value(std::string(50, 'x')) + Value(1); },
        "Operands cannot be added (+) with arguments C:\"" + std::string(40, 'x') +
@@ -95,7 +98,8 @@ TEST(UncaughtBreakDeathTest, SaysWhatTheBreakCarried) {
     Array{1, 2, 3}.at(7);
   };
   const auto breakWithText = []() noexcept { BREAK(Value("kaputt")); };
-  EXPECT_DEATH(breakOutsideRegions(),
+  EXPECT_DEATH(
+      breakOutsideRegions(),
       "BREAK outside any guarded region.*\n.*Array access out of bounds\nOperation: \\[\\]\n"
       "Argumente: A:\\{1, 2, 3\\} N:7");
   EXPECT_DEATH(breakWithText(), "BREAK outside any guarded region.*\nFehler: kaputt");

@@ -22,7 +22,10 @@ TEST(FailureNames, ProcrunFunctionsNameTheFunctionCalled) {
       {[] { RUNPROC("true", Value(), Value(), "x"); }, "RUNPROC"},
       {[] { RESUMETHREAD(1e30); }, "RESUMETHREAD"},
       {[] { COLOR2HEX(Array{1}); }, "COLOR2HEX"},
-      {[] { COLOR2HEX(Array{1, "x", 3}); }, "COLOR2HEX"},
+      {[] {
+         COLOR2HEX(Array{1, "x", 3});
+       },
+       "COLOR2HEX"},
   };
   for (const Case& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
 }

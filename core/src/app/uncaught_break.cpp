@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/terminal_text.h"
 #include <rigprobe/core/app.h>
 #include <rigprobe/core/error.h>
+#include "app/terminal_text.h"
 
 namespace core {
 
