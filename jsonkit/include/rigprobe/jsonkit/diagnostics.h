@@ -20,7 +20,7 @@ namespace jsonkit {
 // |---|---|---|
 // | init | cTitle, cDescription, cErrorTyp, cTimestamp, lCrashed (NIL: true), oError, cCallStack (new) | the object |
 // | toString | none | the German report text (Windows-1252, CR LF lines) |
-// | oErrorToString | none | the text of oError's members, as the report shows them |
+// | oErrorToString | oErr (NIL: oError) | the text of the error object's file name, description, operation, arguments and cargo; "" for no error object |
 // | title | none (read only) | cTitle |
 // | description, timestamp, typ, isCrashed, error, callstack | none to read, the new value to assign | cDescription, cTimestamp, cErrorTyp, lCrashed, oError, cCallStack |
 JSONKIT_API core::Value ERRORINFOENTITY();

@@ -28,7 +28,7 @@ namespace toolbelt {
 // |---|---|---|
 // | arrayToString (class) | aArray | the one-line array text of aArray |
 // | stringToArray (class) | cText | the array read from the text |
-// | _stringToArray (class) | cText, @nPos: where to read, advanced past what was read | the array of one nesting level |
+// | _stringToArray (class) | cText, @nPos: where to read, advanced past what was read, oParentState | the array of one nesting level |
 // | init | none (new) | the object; instances have no other use |
 TOOLBELT_API core::Value ARRAYKONVERTER();
 

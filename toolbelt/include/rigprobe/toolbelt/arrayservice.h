@@ -28,15 +28,15 @@ namespace toolbelt {
 // | lastItem | none | the last element; NIL for an empty list |
 // | add | xValue, nPos, as ArrayList's add | xValue |
 // | del | nPos, nCount | the result of AREMOVE when it ran, else 0 |
-// | reset | none | the object, with the cursor before the first element |
+// | reset | none: the elements are dropped, the cursor stays | the object |
 // | sort | bOrder (a, b), nStart, nCount | with a block the sorted array, else the object |
 // | scan | xSearch, nStart, nCount, as ArrayList's scan | the position of the first match, 0 when none |
 // | evalList | bBlock, nStart, nCount, lAssign, as ArrayList's | the object |
 // | clone | none | a new array of the elements |
 // | peek | xSearch, nStart, nCount | the element found; NIL when scan gives 0 |
-// | directory | cMask (a folder and a mask), cAttr ("D" for folders too), aExclude: names to leave out | the object, holding one DIRECTORY entry per file found |
-// | directorySub | cPath: the folder to walk with its subfolders | the object, holding the files below cPath |
-// | excludedItem | cName, aExclude | true when cName is among aExclude |
+// | directory | cMask (a folder and a mask), cAttr ("D" for folders too), aExclude: patterns of names to leave out | the array of elements itself, the DIRECTORY entries found appended |
+// | directorySub | cPath: the folder to walk with its subfolders | the array of elements itself, the paths of the files below cPath appended |
+// | excludedItem | cName, aExclude | true when cName matches one of the patterns |
 TOOLBELT_API core::Value OOARRAYSERVICE();
 
 // Whether cPath names a directory (symbolic links followed); false for anything that cannot be

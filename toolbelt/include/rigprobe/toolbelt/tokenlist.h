@@ -18,9 +18,9 @@ namespace toolbelt {
 // |---|---|---|
 // | init | lCaseSensitive (NIL: false), aPairs: {cToken, xValue} pairs to start with (new) | the object |
 // | add | cToken, xValue: a pair appended, even when the token is there already | the object |
-// | set | cToken, xValue, lAdd: append the pair when the token is missing | the object |
+// | set | cToken, xValue, lAdd (NIL: true): append the pair when the token is missing | the object |
 // | get | cToken | the value of the first pair with the token; NIL when none |
-// | del | cToken | the object, without the first pair of the token |
+// | del | cToken: the first pair with the token is removed, later ones stay | the object |
 // | scan | cToken | the position of the first pair with the token, 0 when none |
 // | clear | none | the object |
 // | clone | none | a new array of new {cToken, xValue} pairs |
