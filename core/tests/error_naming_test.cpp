@@ -51,6 +51,8 @@ TEST(ErrorText, WhatCarriesWhatTheErrorObjectHolds) {
            "...\", N:1; BASE/1"},
       {"kinds without a text", [] { Value() - Value(Block([](Args&) { return Value(); })); },
        "Operands cannot be subtracted (-) with arguments U, B; BASE/1"},
+      {"an object by its class", [] { newObject(DATAOBJECT()) * Value(2); },
+       "Operands cannot be multiplied (*) with arguments O:DataObject, N:2; BASE/1"},
       {"no arguments", [] { raise(GenCode::Os, "Cannot", "OPEN"); }, "Cannot (OPEN); BASE/11"},
       {"file and OS error",
        [] {

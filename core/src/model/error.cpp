@@ -2,6 +2,7 @@
 #include <rigprobe/core/error.h>
 
 #include <algorithm>
+#include <new>
 
 #include <rigprobe/core/convert.h>
 #include <rigprobe/core/klass.h>
@@ -44,7 +45,7 @@ bool isErrorObject(const Value& v) {
 }
 
 // One argument of a failure as the exception text shows it: its type letter and, for a simple
-// value, its text; a long text is cut, and an array, block or object is named by its kind only,
+// value, its text; a long text is cut, an array is named by its size and an object by its class,
 // so that a failure on a large value does not copy it into the text.
 std::string argumentText(const Value& a) {
   constexpr std::size_t kShown = 40;
@@ -52,8 +53,9 @@ std::string argumentText(const Value& a) {
   switch (a.typeLetter()) {
     case 'A':
       return text + ":{" + std::to_string(a.array().size()) + " elements}";
-    case 'B':
     case 'O':
+      return text + ":" + std::string(a.object().className());
+    case 'B':
     case 'U':
       return text;
     case 'C': {
@@ -103,7 +105,11 @@ std::string describe(const Value& err) {
     }
     if (!where.empty()) text += "; " + where;
     return text;
-  } catch (const ErrorException&) {
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    // A subclass's own way of reading a member failed (or broke out): the exception still
+    // carries the object.
     return "An error object whose members cannot be read";
   }
 }
