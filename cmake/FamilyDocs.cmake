@@ -1,6 +1,7 @@
-# API reference: `cmake --build <dir> --target docs` runs doxygen over the installed headers
-# and writes <dir>/docs/html. A warning fails the target, and so does a public function or class
-# without its description, or a public function whose description does not say what it raises.
+# API reference: `cmake --build <dir> --target docs` runs doxygen over the README (the main
+# page) and the installed headers and writes <dir>/docs/html. A warning fails the target, and so
+# does a public function or class without its description, or a public function whose
+# description does not say what it raises.
 find_package(Doxygen)
 if(NOT DOXYGEN_FOUND)
   message(STATUS "doxygen not found: no docs target")
@@ -32,7 +33,8 @@ set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
 # The headers' own // comments are the reference text; the filter hands them to doxygen, and a
 # comment above a run of declarations describes each of them.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(DOXYGEN_INPUT_FILTER "${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/doxygen_comments.py")
+set(DOXYGEN_FILTER_PATTERNS
+    "*.h=${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/doxygen_comments.py")
 set(DOXYGEN_DISTRIBUTE_GROUP_DOC YES)
 # Internals of the headers: inline helpers and representations behind the public types.
 set(DOXYGEN_EXCLUDE_SYMBOLS detail "*::detail")
@@ -40,7 +42,11 @@ set(DOXYGEN_ENABLE_PREPROCESSING YES)
 set(DOXYGEN_MACRO_EXPANSION YES)
 set(DOXYGEN_EXPAND_ONLY_PREDEF YES)
 set(DOXYGEN_PREDEFINED CORE_EXPORT= CORE_API= JSONKIT_API=)
-doxygen_add_docs(docs ${family_header_dirs} COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs")
+# The README is the guide and the main page; each class's messages are the table in the comment
+# of its class function (checked against the class by the DocumentedMessages tests).
+set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/README.md)
+doxygen_add_docs(docs ${PROJECT_SOURCE_DIR}/README.md ${family_header_dirs}
+                 COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs")
 
 # Every documented public function says what it raises ("raises nothing", "raises an ErrorObject
 # (GenCode::Bound) when ...", "raises std::bad_alloc only"), or is declared noexcept.

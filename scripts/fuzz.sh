@@ -26,9 +26,8 @@ dir=build-fuzz
 logs=$dir/fuzz-logs
 
 echo "-- configuring and building the fuzz targets in $dir"
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAMILY_FUZZ=ON \
-  -DFAMILY_TESTS=OFF -DFAMILY_BENCH=OFF -DFAMILY_SANITIZE=address,undefined >/dev/null
+# The preset "fuzz" of CMakePresets.json: clang, RelWithDebInfo, ASan + UBSan, no tests.
+cmake --preset fuzz >/dev/null
 mapfile -t targets < <(ninja -C "$dir" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): phony$/\1/p')
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets found" >&2

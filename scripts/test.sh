@@ -8,18 +8,18 @@ cd "$(dirname "$0")/.."
 [ "${SKIP_DEPS:-}" = 1 ] || bash scripts/deps.sh
 
 jobs=$(nproc)
-build() {  # build <dir> <extra cmake args...>
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja -DFAMILY_BENCH=OFF "$@" >/dev/null  # later -D flags win
-  cmake --build "$dir" -j "$jobs"
+# The builds are CMakePresets.json's, each in build-<preset>, with the tests, the benchmarks (in
+# release) and -Werror switched on there.
+build() {  # build <preset>
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
 }
 
 echo "== Release"
-# With debug information, which the packages below carry in their -dbgsym packages.
-build build-release -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS=-g -DCMAKE_C_FLAGS=-g
-ctest --test-dir build-release --output-on-failure -j "$jobs"
+# With debug information (the preset's), which the packages below carry in their -dbgsym
+# packages.
+build release
+ctest --preset release -j "$jobs"
 
 echo "== API reference (doxygen, warnings fail)"
 cmake --build build-release --target docs
@@ -66,14 +66,12 @@ remove_packages
 trap - EXIT
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DFAMILY_SANITIZE=address,undefined
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+build asan
+ctest --preset asan -j "$jobs"
 
 echo "== ThreadSanitizer (concurrency tests)"
-build build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DFAMILY_SANITIZE=thread
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R Concurrency
+build tsan
+ctest --preset tsan -j "$jobs"
 
 if [ -x scripts/fuzz.sh ]; then
   echo "== Fuzzing (bounded)"

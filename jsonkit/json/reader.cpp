@@ -126,6 +126,7 @@ Value JSON_UNSERIALIZE(const Value& cJson, Value* lError) {
 }
 
 Value JSON_UNESCAPE_STRING(const Value& cText) {
+  core::Activation act("JSON_UNESCAPE_STRING");
   return memoryGuarded("JSON_UNESCAPE_STRING", [&] {
     return Value(literal::decode(cText.isNil() ? std::string_view() : cText.str()));
   });

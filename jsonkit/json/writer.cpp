@@ -365,6 +365,7 @@ core::Value JSON_SERIALIZE(const core::Value& xValue, core::Value* lRecursionDet
 }
 
 core::Value JSON_ESCAPE_STRING(const core::Value& cText) {
+  core::Activation act("JSON_ESCAPE_STRING");
   return memoryGuarded("JSON_ESCAPE_STRING", [&] {
     core::TextBuffer out;
     literal::appendQuoted(out, cText.isNil() ? std::string_view() : cText.str());

@@ -1,10 +1,12 @@
 // COLOR2HEX: a colour as "0x" and six hexadecimal digits.
 #include "logic/color.h"
+#include <rigprobe/core/activation.h>
 #include <rigprobe/procrun/procrun.h>
 
 namespace procrun {
 
 core::Value COLOR2HEX(const core::Value& xColor) {
+  core::Activation act("COLOR2HEX");
   std::string text = "0x";
   if (xColor.isArray()) {
     // The array form writes its elements from the third to the first.

@@ -1,4 +1,5 @@
 // RUNPROC: run a program, or a command of the command interpreter, in one call.
+#include <rigprobe/core/activation.h>
 #include <rigprobe/core/functions.h>
 #include <rigprobe/core/klass.h>
 #include <rigprobe/core/text.h>
@@ -18,6 +19,7 @@ core::Value withoutQuotes(const core::Value& text) {
 core::Value RUNPROC(const core::Value& cProgram, const core::Value& cCommand,
                     const core::Value& cDirectory, const core::Value& aEnvironment,
                     const core::Value& lWait, const core::Value& lShow) {
+  core::Activation act("RUNPROC");
   core::Value result(-1);
   const core::Value proc = core::newObject(TRUNPROCESS());
   const bool wait = !lWait.isNil() && lWait.isTrue();

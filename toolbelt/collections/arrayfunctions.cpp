@@ -1,3 +1,4 @@
+#include <rigprobe/core/activation.h>
 #include <rigprobe/toolbelt/arrayfunctions.h>
 
 #include <algorithm>
@@ -110,14 +111,17 @@ void append(std::string& text, const Value& piece) {
 }  // namespace
 
 Value AMOVE(const Value& aArray, const Value& nPos, const Value& nOffset) {
+  core::Activation act("AMOVE");
   return moveElement(aArray, nPos, nPos + nOffset);
 }
 
 Value AMOVE2(const Value& aArray, const Value& nFrom, const Value& nTo) {
+  core::Activation act("AMOVE2");
   return moveElement(aArray, nFrom, nTo);
 }
 
 Value ASWITCH(const Value& aArray, const Value& nPos1, const Value& nPos2) {
+  core::Activation act("ASWITCH");
   core::Array array = aArray.array();
   Value& first = array.at(nPos1.toInt());
   Value& second = array.at(nPos2.toInt());
@@ -126,17 +130,20 @@ Value ASWITCH(const Value& aArray, const Value& nPos1, const Value& nPos2) {
 }
 
 bool A2COMPARE(const Value& aFirst, const Value& aSecond) {
+  core::Activation act("A2COMPARE");
   const core::Array first = aFirst.array();
   const core::Array second = aSecond.array();
   return first.at(1) == second.at(1) && first.at(2) == second.at(2);
 }
 
 bool ACOMPARE(const Value& aFirst, const Value& aSecond, const Value& lCaseSensitive) {
+  core::Activation act("ACOMPARE");
   const bool caseSensitive = lCaseSensitive.isNil() || lCaseSensitive.logical();
   return ArrayComparison().run(aFirst, aSecond, caseSensitive);
 }
 
 Value ARRAY2STRING(const Value& aArray, const Value& cSep) {
+  core::Activation act("ARRAY2STRING");
   const Value separator = cSep.isNil() ? Value(",") : cSep;
   const core::Array array = aArray.array();
   std::string text;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include <rigprobe/core/activation.h>
 #include <rigprobe/core/convert.h>
 #include <rigprobe/core/dates.h>
 #include <rigprobe/core/text.h>
@@ -72,10 +73,12 @@ core::Value fillPlaceholders(core::Args& args, bool trim) {
 }  // namespace
 
 core::Value STRTRANVAR(core::Args& args) {
+  core::Activation act("STRTRANVAR");
   return fillPlaceholders(args, true);
 }
 
 core::Value STRTRANPOS(core::Args& args) {
+  core::Activation act("STRTRANPOS");
   return fillPlaceholders(args, false);
 }
 

@@ -1,6 +1,7 @@
 // ROUNDFIX: the rounded value's text without trailing decimal zeros, read back as a numeric.
 #include <string>
 
+#include <rigprobe/core/activation.h>
 #include <rigprobe/core/convert.h>
 #include <rigprobe/toolbelt/roundfix.h>
 
@@ -21,6 +22,7 @@ void dropTrailingDecimalZeros(std::string& c) {
 }  // namespace
 
 core::Value ROUNDFIX(const core::Value& nValue, const core::Value& nDec) {
+  core::Activation act("ROUNDFIX");
   std::string c(core::VAR2CHAR(core::ROUND(nValue, nDec)).str());
   dropTrailingDecimalZeros(c);
   return core::CHAR2VAR(core::Value(c), "N");

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include <rigprobe/core/activation.h>
 #include <rigprobe/core/text.h>
 #include <rigprobe/toolbelt/strings.h>
 
@@ -62,6 +63,7 @@ double countArgument(const core::Value& n) {
 core::Value STRTRANAT(const core::Value& cText, const core::Value& cSearch,
                       const core::Value& cReplace, const core::Value& nStart,
                       const core::Value& nCount) {
+  core::Activation act("STRTRANAT");
   if (cSearch.isNil() || cSearch.str().empty()) return cText;
   const std::string_view text = cText.str();
   const std::string_view search = cSearch.str();

@@ -15,7 +15,7 @@ Block::Block(NativeFn fn, std::string source) : rep_(nullptr) {
   // A block keeps the context it was written in: its activation name and, inside a method,
   // the class whose members it may reach.
   std::string creator = PROCNAME(0);
-  rep->frameName = "(b)" + (creator.empty() ? std::string("block") : creator);
+  rep->frameName = std::string(detail::kBlockFramePrefix) + (creator.empty() ? std::string("block") : creator);
   rep->cls = currentClass();
   rep_ = rep.release();
 }

@@ -2,7 +2,9 @@
 #include <rigprobe/core/error.h>
 
 #include <algorithm>
+#include <new>
 
+#include <rigprobe/core/convert.h>
 #include <rigprobe/core/klass.h>
 #include "model/representations.h"
 
@@ -42,19 +44,98 @@ bool isErrorObject(const Value& v) {
          std::find(cls->ancestors.begin(), cls->ancestors.end(), error) != cls->ancestors.end();
 }
 
-// The description and operation of an ErrorObject. Any other value raised is described by its
-// type only: reading members it may not have would raise a failure of its own in place of it.
+// One argument of a failure as the exception text shows it: its type letter and, for a simple
+// value, its text; a long text is cut, an array is named by its size and an object by its class,
+// so that a failure on a large value does not copy it into the text.
+std::string argumentText(const Value& a) {
+  constexpr std::size_t kShown = 40;
+  std::string text(1, a.typeLetter());
+  switch (a.typeLetter()) {
+    case 'A':
+      return text + ":{" + std::to_string(a.array().size()) + " elements}";
+    case 'O':
+      return text + ":" + std::string(a.object().className());
+    case 'B':
+    case 'U':
+      return text;
+    case 'C': {
+      std::string_view s = a.str();
+      text += ":\"" + std::string(s.substr(0, kShown)) + (s.size() > kShown ? "...\"" : "\"");
+      return text;
+    }
+    default:
+      return text + ":" + VAR2CHAR(a).string();
+  }
+}
+
+std::string memberText(const Object& o, const char* name) {
+  Value v = o.get(name);
+  if (v.isString()) return std::string(v.str());
+  if (v.isNumeric()) return std::to_string(v.toInt());
+  return {};
+}
+
+// What an ErrorObject holds, in one line: "description (operation) with arguments N:7, A:{3
+// elements}; BASE/2, file name, OS error 2". Any other value raised is described by its type
+// only: reading members it may not have would raise a failure of its own in place of it.
 std::string describe(const Value& err) {
   if (!isErrorObject(err)) {
     return std::string("A value of type ") + err.typeLetter() + " that is no error object";
   }
-  std::string text;
-  Object o = err.object();
-  Value d = o.get("description");
-  Value op = o.get("operation");
-  if (d.isString()) text = std::string(d.str());
-  if (op.isString() && !op.str().empty()) text += " (" + std::string(op.str()) + ")";
-  return text;
+  // Reading the members must not hand a failure to the thread's handler.
+  ErrorBlockScope noHandler{Value()};
+  try {
+    Object o = err.object();
+    std::string text = memberText(o, "description");
+    if (auto op = memberText(o, "operation"); !op.empty()) text += " (" + op + ")";
+    if (Value args = o.get("args"); args.isArray() && !args.array().empty()) {
+      const char* sep = " with arguments ";
+      for (const Value& a : args.array()) {
+        text += sep + argumentText(a);
+        sep = ", ";
+      }
+    }
+    std::string where = memberText(o, "subSystem");
+    if (auto code = memberText(o, "genCode"); !where.empty() && !code.empty()) where += "/" + code;
+    if (auto file = memberText(o, "filename"); !file.empty()) {
+      where += (where.empty() ? "" : ", ") + file;
+    }
+    if (Value os = o.get("osCode"); os.isNumeric() && os.toInt() != 0) {
+      where += (where.empty() ? "OS error " : ", OS error ") + std::to_string(os.toInt());
+    }
+    if (!where.empty()) text += "; " + where;
+    return text;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    // A subclass's own way of reading a member failed (or broke out): the exception still
+    // carries the object.
+    return "An error object whose members cannot be read";
+  }
+}
+
+// A primitive that a library function or method applies on its caller's behalf (a checked
+// access, LEN, "+", "[]") names the function or method the caller called: the innermost
+// activation, unless that is a code block, which is the caller's own code, or the operation
+// raised is on the stack already (a function naming itself). Failures about a message or member
+// keep the name of that message or member.
+void nameTheCalledOperation(ErrorInfo& info) {
+  switch (info.genCode) {
+    case GenCode::Argument:
+    case GenCode::Bound:
+    case GenCode::ZeroDiv:
+    case GenCode::Conversion:
+    case GenCode::Overflow:
+      break;
+    default:
+      return;
+  }
+  const Activation* top = detail::activationTop;
+  if (!top || top->frame.name.starts_with(detail::kBlockFramePrefix)) return;
+  for (const Activation* a = top; a; a = a->outer) {
+    if (a->frame.name == info.operation) return;
+  }
+  info.operation = std::string(top->frame.name);
 }
 
 }  // namespace
@@ -103,6 +184,7 @@ void raiseObject(const Value& err) {
 }
 
 void raise(ErrorInfo info) {
+  nameTheCalledOperation(info);
   Object err = ERRORCLASS().send("new").object();
   err.set("genCode", static_cast<int>(info.genCode));
   err.set("description", std::move(info.description));

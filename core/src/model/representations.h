@@ -73,6 +73,9 @@ struct ArrayRep final : Counted {
 };
 static_assert(sizeof(ArrayRep) % alignof(Value) == 0);
 
+// How a code block's activation name starts: the block is the code of whoever made it.
+inline constexpr std::string_view kBlockFramePrefix = "(b)";
+
 struct BlockRep final : Counted {
   BlockRep() : Counted(Type::Block) {}
   NativeFn fn;

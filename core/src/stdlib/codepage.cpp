@@ -2,6 +2,7 @@
 #include "core_internal/codepage.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include <rigprobe/core/text.h>
@@ -85,6 +86,64 @@ std::string ansiToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char ch : text) appendUtf8(out, codepage::toUnicode(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+// Decodes as the WHATWG encoding standard does, so that every maximal invalid subpart (the
+// longest start of a well-formed sequence, or one byte) counts as one character.
+std::string utf8ToAnsi(std::string_view text, char replacement) {
+  std::string out;
+  out.reserve(text.size());
+  const auto put = [&](std::uint32_t codePoint) {
+    const std::optional<unsigned char> byte = codepage::fromUnicode(codePoint);
+    out += byte ? static_cast<char>(*byte) : replacement;
+  };
+  std::uint32_t codePoint = 0;
+  int needed = 0;
+  int seen = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (needed == 0) {
+      if (b < 0x80) {
+        out += static_cast<char>(b);
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+        codePoint = b & 0x1Fu;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lower = 0xA0;  // no overlong form
+        if (b == 0xED) upper = 0x9F;  // no surrogate
+        needed = 2;
+        codePoint = b & 0x0Fu;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lower = 0x90;  // no overlong form
+        if (b == 0xF4) upper = 0x8F;  // nothing beyond U+10FFFF
+        needed = 3;
+        codePoint = b & 0x07u;
+      } else {
+        out += replacement;
+      }
+      continue;
+    }
+    if (b < lower || b > upper) {
+      // The sequence ends short: one replacement for it, and the byte starts afresh.
+      out += replacement;
+      needed = seen = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      --i;
+      continue;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+    codePoint = (codePoint << 6) | (b & 0x3Fu);
+    if (++seen == needed) {
+      put(codePoint);
+      needed = seen = 0;
+    }
+  }
+  if (needed != 0) out += replacement;  // cut short by the end of the text
   return out;
 }
 

@@ -62,7 +62,12 @@ struct ErrorInfo {
 // The C++ exception a failure becomes when no handler recovers it.
 class CORE_API ErrorException : public std::exception {
  public:
-  // Carries the ErrorObject; what() is its description (and operation), error() the object.
+  // Carries the ErrorObject; error() is the object and what() one line of what it holds:
+  // "description (operation) with arguments N:7, A:{3 elements}; subsystem/genCode", then the
+  // file name and the OS error when there are any. The operation is the function or message the
+  // caller called when a library function or method applied the failing primitive on its
+  // behalf (a wrong kind or a position outside an array named by JSON_UNSERIALIZE, not by the
+  // checked access it applied to its argument).
   // A value that is no instance of the error class is carried as it is, what() naming its type.
   // The constructor raises std::bad_alloc only; what() and error() raise nothing.
   explicit ErrorException(Value errorObject);
@@ -91,7 +96,10 @@ class CORE_API BreakSignal {
 CORE_API Value ERRORBLOCK(const Value& bNew);
 CORE_API Value ERRORBLOCK();  // the current handler, unchanged; raises nothing
 // Abandons the innermost guarded region with x as its recover value: throws BreakSignal, which
-// outside any guarded region leaves as that C++ exception (it is no std::exception).
+// outside any guarded region leaves as that C++ exception (it is no std::exception). One that
+// nothing catches ends the program through std::terminate; the core's terminate handler
+// (installed when the core is loaded, before the one it replaces) first writes what x holds to
+// standard error, as the standard error handler's text (failureText).
 [[noreturn]] CORE_API void BREAK(Value x = Value());
 
 // The handler that breaks out with the ErrorObject, and the silent one that breaks with NIL.

@@ -51,6 +51,17 @@ CORE_API unsigned char upperByte(unsigned char b) noexcept;
 CORE_API unsigned char lowerByte(unsigned char b) noexcept;
 
 // Windows-1252 text as UTF-8, for terminals and for window names; raises std::bad_alloc only.
+// Every byte has a character (the five bytes Windows-1252 leaves undefined stand for the C1
+// controls of the same number), so utf8ToAnsi gives back exactly the text that went in.
 CORE_API std::string ansiToUtf8(std::string_view text);
+// UTF-8 text (from a terminal, a file, the system) as the family's Windows-1252 text: a
+// character the code page has becomes its byte; one it lacks becomes `replacement`, by default
+// '?' as Windows writes it: the C1 controls but the five above, and everything beyond U+00FF but
+// the 27 characters Windows-1252 places in 0x80 to 0x9F (U+0100, CJK, emoji). Bytes that are no
+// UTF-8 (a stray continuation byte, a sequence cut short, an overlong form, a surrogate, a value
+// beyond U+10FFFF) become `replacement` too, one for each maximal invalid part as the WHATWG
+// decoder counts them: the bytes E2 82 (a euro sign cut short) give one, the overlong C0 AF two.
+// Raises std::bad_alloc only.
+CORE_API std::string utf8ToAnsi(std::string_view text, char replacement = '?');
 
 }  // namespace core

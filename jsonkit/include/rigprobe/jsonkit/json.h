@@ -70,6 +70,21 @@ JSONKIT_API core::Value JSON_CONDENSE_OUT(const core::Value& cJson);
 // assignment of m_json_hash after the move, can be missed.) A subclass that answers m_json_props, m_json_hash or m_unserialize_info
 // with methods of its own (declared exported, so that the class's methods may reach them) has
 // the class's methods send to those.
+//
+// Messages of "JSON_Container" (set_prop, get_prop and json_escape_self run under the object's
+// SYNC lock; any other member name reads and assigns a property through GetNoIVar and SetNoIVar):
+//
+// | message | arguments | result |
+// |---|---|---|
+// | init | none (new) | the container, without properties |
+// | set_prop | cKey, xValue: added at the end, or the value of the key replaced in place | NIL |
+// | get_prop | cKey | the value of the property; NIL when there is none |
+// | SetNoIVar | cName, xValue | as set_prop (NIL) |
+// | GetNoIVar | cName | as get_prop |
+// | json_escape_self | none | the JSON text of the container, written through JSON_SERIALIZE |
+// | _toarray | @cHash: receives the hash string | a copy of the {key, value} pairs |
+// | m_unserialize_step | xItem: a key or value the reader found | the container |
+// | m_on_unserialize_pop | none: the keys and values collected become properties | the container; NIL when nothing was collected |
 JSONKIT_API core::Value JSON_CONTAINER();
 
 }  // namespace jsonkit

@@ -27,10 +27,47 @@ namespace procrun {
 // The class "_TRunProcess_base_": the 72-byte start-up record with its members. Defining the
 // class raises std::bad_alloc only; a text member that finds no memory below 4 GiB raises an
 // ErrorObject (GenCode::Os).
+//
+// Messages of "_TRunProcess_base_", the members of the 72-byte start-up record (each property reads
+// with no argument and assigns with one):
+//
+// | message | arguments | result |
+// |---|---|---|
+// | lpDesktop, lpTitle, _lpAttributeList_ | an address, or 0 | the address stored |
+// | cDesktop, cTitle | a text, or NIL | the text; assigning keeps a copy below 4 GiB and stores its address |
+// | dwX, dwY, dwXSize, dwYSize, dwXCountChars, dwYCountChars, dwFillAttribute, dwFlags | a numeric | the field |
+// | wShowWindow | a numeric: one of the sw* values | the field |
+// | hStdInput, hStdOutput, hStdError | a handle | the field |
+// | _gwst_ | none (read only) | the address of the record itself, as the process-creation call receives it |
+// | swHide, swShowNormal, swNormal, swShowMinimized, swShowMaximized, swMaximize, swShowNoActivate, swShow, swMinimize, swShowMinNoActive, swShowNA, swRestore, swShowDefault, swForceMinimize | none | the show-window number of that name |
+// | lUseShowWindow, lUseSize, lUsePosition, lUseCountChars, lUseFillAttribute, lRunFullScreen, lForceOnFeedback, lForceOffFeedback, lUseStdHandles | a logical: sets or clears the flag in dwFlags | whether the flag is set |
 PROCRUN_API core::Value _TRUNPROCESS_BASE_();
 // The class "TRunProcess", derived from "_TRunProcess_base_". Defining the class raises
 // std::bad_alloc only; its methods raise an ErrorObject (GenCode::Argument) for a member or
 // argument of the wrong kind.
+//
+// Messages of "TRunProcess", besides those of _TRunProcess_base_:
+//
+// | message | arguments | result |
+// |---|---|---|
+// | init | cUserName, cPassword: start under that user's logon (new) | the object |
+// | ResetEnv | lCopyCurrent: start from the caller's environment | the object |
+// | SetEnv | cName, cValue (a numeric removes the name) | the object |
+// | GetEnv | cName | the value stored for the name, or NIL |
+// | Cmd | cCommand and further arguments: a command line for the command interpreter | NIL |
+// | Start | none | true when the process was created (lastStartError tells why not) |
+// | Start16 | cProgram, cArguments | false for an empty cProgram, else the result of Start |
+// | Wait | nTimeout: milliseconds, NIL 0, -1 no limit | true when the child has ended, false after the time-out, NIL without a process |
+// | GetExitCode | @lActive: true while the child runs | the exit code, 259 while the child runs; NIL without a process |
+// | Kill | nExitCode (NIL: -1) | true when the child ended or had ended, false when it could not be ended; NIL without a process |
+// | Release | none | the object, its handles closed |
+// | GetExitCodeById | none | the exit code of dwProcessId, 259 while it runs; NIL without an id or when it cannot be asked |
+// | lTestActiveById | none | true exactly when GetExitCodeById gives 259 |
+// | KillById | nExitCode (NIL: -1) | true when ended, false when not; NIL without an id or when it cannot be opened |
+// | _CreateProcess_ (class) | the record, the command line and the other arguments of a start | true when the process was created; a subclass may override it |
+// | CreateInputPipe (class) | @hRead, @hWrite, nSize: the child reads hRead | true when the pipe was made |
+// | CreateOutputPipe (class) | @hRead, @hWrite, nSize: the child writes hWrite | true when the pipe was made |
+// | lCreateBreakawayFromJob, lCreateDefaultErrorMode, lCreateNewConsole, lCreateNewProcessGroup, lCreateNoWindow, lCreateProtectedProcess, lCreatePreserveCodeAuthzLevel, lCreateSeparateWowVdm, lCreateSharedWowVdm, lCreateSuspended, lCreateUnicodeEnvironment, lDebugOnlyThisProcess, lDebugProcess, lDetachedProcess, lExtendedStartupInfoPresent | a logical: sets or clears the creation flag in dwCreationFlags | whether the flag is set |
 PROCRUN_API core::Value TRUNPROCESS();
 
 // Runs a program (or, without one, a command of the command interpreter) in one call; true when

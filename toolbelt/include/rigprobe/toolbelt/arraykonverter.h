@@ -21,6 +21,15 @@ namespace toolbelt {
 // The class object of "ArrayKonverter", defined on the first call; raises std::bad_alloc only.
 // arrayToString raises an ErrorObject (GenCode::Argument) for a value that is no array,
 // stringToArray for one that is no string.
+//
+// Messages of "ArrayKonverter", sent to its class object:
+//
+// | message | arguments | result |
+// |---|---|---|
+// | arrayToString (class) | aArray | the one-line array text of aArray |
+// | stringToArray (class) | cText | the array read from the text |
+// | _stringToArray (class) | cText, @nPos: where to read, advanced past what was read, oParentState | the array of one nesting level |
+// | init | none (new) | the object; instances have no other use |
 TOOLBELT_API core::Value ARRAYKONVERTER();
 
 }  // namespace toolbelt

@@ -20,6 +20,23 @@ namespace toolbelt {
 // std::bad_alloc only; its methods raise an ErrorObject (GenCode::Argument) for a starting text,
 // capacity, insert position or replace argument of the wrong kind, and TRANSFORM's errors in
 // appendFormat.
+//
+// Messages of "StringBuilder" (each append returns the builder, so calls chain):
+//
+// | message | arguments | result |
+// |---|---|---|
+// | init | cText: the starting text, nCapacity: the longest text toString gives (new) | the builder |
+// | append | xValue | the builder |
+// | appendLine | xValue (NIL: only the line break) | the builder |
+// | appendLineValue | xValue: nothing for NIL or "", else a line break before it when the text is not empty | the builder |
+// | appendFormat | xValue, cPicture: as TRANSFORM | the builder |
+// | appendFormatLine | xValue, cPicture | the builder |
+// | insert | xValue, nPos: after the first nPos bytes | the builder |
+// | replace | cSearch, cReplace, nStart, nCount: as STRTRAN | the builder |
+// | clear | none | the builder |
+// | length | none | the length of the text |
+// | toString | none | the text, cut to nCapacity when that is above 0 |
+// | asArray | none | the lines of the text, as STRSPLIT with CR LF |
 TOOLBELT_API core::Value STRINGBUILDER();
 
 }  // namespace toolbelt

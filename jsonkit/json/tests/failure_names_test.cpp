@@ -1,0 +1,28 @@
+// A text argument of the wrong kind names the JSON function called, not the checked access it
+// applied to the argument.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <rigprobe/core/core.h>
+#include <rigprobe/jsonkit/json.h>
+#include "failure_operation.h"
+
+using core::Array;
+using core::Value;
+using core::testing::operationOf;
+using namespace jsonkit;
+
+TEST(FailureNames, JsonFunctionsNameTheFunctionCalled) {
+  struct Case {
+    std::function<void()> call;
+    const char* operation;
+  } cases[] = {
+      {[] { JSON_UNSERIALIZE(5); }, "JSON_UNSERIALIZE"},
+      {[] { JSON_UNESCAPE_STRING(Array{}); }, "JSON_UNESCAPE_STRING"},
+      {[] { JSON_ESCAPE_STRING(true); }, "JSON_ESCAPE_STRING"},
+      {[] { JSON_PRETTY_OUT(5); }, "JSON_PRETTY_OUT"},
+      {[] { JSON_CONDENSE_OUT(5); }, "JSON_CONDENSE_OUT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
+}
