@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <rigprobe/core/activation.h>
 
 namespace jsonkit::tokens {
@@ -132,14 +136,28 @@ std::size_t numberEnd(std::string_view text, std::size_t at) noexcept {
   return kNoMatch;
 }
 
-// Where the string literal that begins with the quotation mark at stops: just past its closing
-// quotation mark (closed true), or at the byte that ends it unclosed (closed false).
-// Passes plain bytes from i on, eight at a time while none of the eight is a quotation mark, a
-// reverse solidus or a control byte (a TAB stops the run too; the caller takes it as plain).
+// Passes plain bytes from i on, sixteen at a time (eight where SSE2 is missing) while none is a
+// quotation mark, a reverse solidus or a control byte; returns where the run ends. A TAB stops
+// the run too: the caller takes it as plain.
 std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('\\');
+  const __m128i control = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, slash)),
+                     _mm_cmpeq_epi8(_mm_min_epu8(w, control), w));  // unsigned w <= 0x1F
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+      return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+  }
+#endif
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
-  while (i + 8 <= text.size()) {
+  for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);
     const std::uint64_t quote = w ^ (kOnes * '"');
@@ -155,18 +173,21 @@ std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
                                                                  : std::countl_zero(special);
       return i + static_cast<std::size_t>(bit / 8);
     }
-    i += 8;
   }
+  while (i < n && is(text[i], kStringPlain) && text[i] != '\t') ++i;
   return i;
 }
 
+// Where the string literal that begins with the quotation mark at stops: just past its closing
+// quotation mark (closed true), or at the byte that ends it unclosed (closed false). After each
+// escape the plain run that follows is passed as a whole again.
 std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
                       bool* escaped = nullptr) noexcept {
   const std::size_t n = text.size();
   std::size_t i = plainRun(text, at + 1);
   while (i < n) {
-    if (is(text[i], kStringPlain)) {
-      ++i;
+    if (text[i] == '\t') {
+      i = plainRun(text, i + 1);
       continue;
     }
     if (text[i] == '"') {
@@ -185,6 +206,8 @@ std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
     } else {
       break;
     }
+    // Escapes mostly follow each other (text in another script), or a plain run follows.
+    if (i < n && text[i] != '\\') i = plainRun(text, i);
   }
   closed = false;
   return i;
