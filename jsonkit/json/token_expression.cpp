@@ -139,7 +139,7 @@ std::size_t numberEnd(std::string_view text, std::size_t at) noexcept {
 // Passes plain bytes from i on, sixteen at a time (eight where SSE2 is missing) while none is a
 // quotation mark, a reverse solidus or a control byte; returns where the run ends. A TAB stops
 // the run too: the caller takes it as plain.
-std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
+[[gnu::always_inline]] inline std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
   const std::size_t n = text.size();
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');

@@ -163,7 +163,7 @@ class Walk {
     std::string_view token;
     bool escaped = false;
     if (!literal(raw, token, escaped)) return SharedKeys::kNone;
-    id = keys_.of(token);
+    id = keys_.of(token, escaped);
     if (isFirst) {
       keys_.opened(holder, id);
     } else {
