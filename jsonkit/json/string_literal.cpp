@@ -3,8 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 
 #include "core_internal/codepage.h"
@@ -32,47 +38,44 @@ constexpr std::array<char, 256> makeEscapeTable() {
 }
 constexpr std::array<char, 256> kEscape = makeEscapeTable();
 
-int hexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// For each byte: its value as a hexadecimal digit, or 0x100 when it is none.
+constexpr std::array<std::uint16_t, 256> makeHexValues() {
+  std::array<std::uint16_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    t[b] = b >= '0' && b <= '9'   ? b - '0'
+           : b >= 'a' && b <= 'f' ? b - 'a' + 10
+           : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                  : 0x100;
+  }
+  return t;
 }
+constexpr std::array<std::uint16_t, 256> kHexValue = makeHexValues();
 
 // The four hexadecimal digits at text[pos], or nothing.
 std::optional<std::uint32_t> hex4(std::string_view text, std::size_t pos) noexcept {
   if (pos + 4 > text.size()) return std::nullopt;
-  std::uint32_t v = 0;
-  for (std::size_t i = pos; i < pos + 4; ++i) {
-    const int d = hexDigit(text[i]);
-    if (d < 0) return std::nullopt;
-    v = v * 16 + static_cast<std::uint32_t>(d);
-  }
-  return v;
+  const auto digit = [&](std::size_t i) -> std::uint32_t {
+    return kHexValue[static_cast<unsigned char>(text[pos + i])];
+  };
+  const std::uint32_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3);
+  if ((d0 | d1 | d2 | d3) & 0x100) return std::nullopt;
+  return d0 << 12 | d1 << 8 | d2 << 4 | d3;
 }
 
-char simpleEscape(char c) noexcept {
-  switch (c) {
-    case '"':
-      return '"';
-    case '\\':
-      return '\\';
-    case '/':
-      return '/';
-    case 'b':
-      return '\b';
-    case 'f':
-      return '\f';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    default:
-      return 0;
-  }
+// For each byte that may follow a reverse solidus: the byte the two stand for, or 0.
+constexpr std::array<char, 256> makeSimpleEscapes() {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
+  return t;
 }
+constexpr std::array<char, 256> kSimpleEscape = makeSimpleEscapes();
 
 // Decodes the \u escape at body[pos] (pointing at the reverse solidus) into *out and returns the
 // length consumed, or 0 when it is not a valid escape. A surrogate pair is one character.
@@ -218,37 +221,50 @@ void appendQuoted(core::TextBuffer& out, std::string_view text) {
   out.put('"');
 }
 
-std::size_t decodeBody(std::string_view body, char* out) noexcept {
-  const char* const start = out;
-  std::size_t i = 0;
-  const std::size_t n = body.size();
-  while (i < n) {
-    if (body[i] != '\\') {
-      // A run of plain bytes up to the next escape; escapes that follow each other need no search.
-      const void* found = std::memchr(body.data() + i, '\\', n - i);
-      const std::size_t slash =
-          found ? static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) : n;
-      std::memcpy(out, body.data() + i, slash - i);
-      out += slash - i;
-      i = slash;
-      continue;
+// The bytes before the first reverse solidus of [p, end) copied to out, sixteen at a time: out
+// never runs ahead of p, so each sixteen written fall within the room for body.size () bytes.
+// Returns the reverse solidus found, or end; out moves past what was copied.
+[[gnu::always_inline]] inline const char* copyPlain(const char* p, const char* end,
+                                                    char*& out) noexcept {
+#if defined(__SSE2__)
+  const __m128i slash = _mm_set1_epi8('\\');
+  for (; end - p >= 16; p += 16, out += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), w);
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, slash)))) {
+      const int k = std::countr_zero(mask);
+      out += k;
+      return p + k;
     }
-    if (i + 1 < n) {
-      if (const char c = simpleEscape(body[i + 1])) {
+  }
+#endif
+  while (p < end && *p != '\\') *out++ = *p++;
+  return p;
+}
+
+std::size_t decodeBody(std::string_view body, char* out) noexcept {
+  char* const start = out;
+  const char* const first = body.data();
+  const char* const end = first + body.size();
+  const char* p = first;
+  while ((p = copyPlain(p, end, out)) < end) {
+    if (end - p >= 2) {
+      if (const char c = kSimpleEscape[static_cast<unsigned char>(p[1])]) {
         *out++ = c;
-        i += 2;
+        p += 2;
         continue;
       }
-      if (body[i + 1] == 'u') {
-        if (const std::size_t used = decodeUnicodeEscape(body, i, out)) {
+      if (p[1] == 'u') {
+        const auto at = static_cast<std::size_t>(p - first);
+        if (const std::size_t used = decodeUnicodeEscape(body, at, out)) {
           ++out;
-          i += used;
+          p += used;
           continue;
         }
       }
     }
     *out++ = '\\';  // not a valid escape: the reverse solidus stays a plain byte
-    ++i;
+    ++p;
   }
   return static_cast<std::size_t>(out - start);
 }
@@ -269,16 +285,29 @@ std::string decode(std::string_view literal) {
 core::Value decodedValue(std::string_view literal) {
   const std::string_view body = bodyOf(literal);
   if (std::memchr(body.data(), '\\', body.size()) == nullptr) return core::Value(body);
-  // Decoding never lengthens: short bodies are decoded on the stack and copied once into the
-  // value; long ones into a string of their own, which a long value takes over.
+  return escapedValue(body);
+}
+
+// Decoding never lengthens: a body is decoded into room of the thread's (on the stack when
+// short) and copied once into the value, at its decoded size.
+core::Value escapedValue(std::string_view body) {
   constexpr std::size_t kOnStack = 512;
   if (body.size() <= kOnStack) {
     char room[kOnStack];
     return core::Value(std::string_view(room, decodeBody(body, room)));
   }
-  std::string out(body.size(), '\0');
-  out.resize(decodeBody(body, out.data()));
-  return core::Value(std::move(out));
+  constexpr std::size_t kKept = std::size_t{1} << 20;  // larger bodies get room of their own
+  thread_local std::unique_ptr<char[]> kept;
+  std::unique_ptr<char[]> own;
+  char* room = nullptr;
+  if (body.size() > kKept) {
+    own.reset(new char[body.size()]);
+    room = own.get();
+  } else {
+    if (!kept) kept.reset(new char[kKept]);
+    room = kept.get();
+  }
+  return core::Value(std::string_view(room, decodeBody(body, room)));
 }
 
 }  // namespace jsonkit::literal

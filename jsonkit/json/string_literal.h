@@ -18,6 +18,8 @@ void appendQuoted(core::TextBuffer& out, std::string_view text);
 std::string decode(std::string_view literal);
 // The same as a string value.
 core::Value decodedValue(std::string_view literal);
+// The string value of a literal's body (without its quotation marks) that holds an escape.
+core::Value escapedValue(std::string_view body);
 
 // Decodes the body of a literal (without its quotation marks) into out, which has room for
 // body.size () bytes (decoding never lengthens a text); returns the decoded length.

@@ -60,6 +60,16 @@ constexpr std::array<std::uint8_t, 256> makeClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kClasses = makeClasses();
 
+// For each byte after a reverse solidus, in any letter case: the length of the escape it begins
+// (6 for \\u, whose four digits are still to be checked), or 0.
+constexpr std::array<std::uint8_t, 256> makeEscapeLengths() {
+  std::array<std::uint8_t, 256> t{};
+  for (const char c : std::string_view("\"/\\bfnrtBFNRT")) t[static_cast<unsigned char>(c)] = 2;
+  t['u'] = t['U'] = 6;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kEscapeLength = makeEscapeLengths();
+
 bool is(char c, ByteClass cls) noexcept {
   return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
 }
@@ -196,13 +206,10 @@ std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
     }
     if (text[i] != '\\' || i + 1 >= n) break;  // a control byte, or a reverse solidus at the end
     if (escaped) *escaped = true;
-    const char e = lower(text[i + 1]);
-    if (e == '"' || e == '/' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
-        e == 't') {
-      i += 2;
-    } else if (e == 'u' && n - i >= 6 && is(text[i + 2], kHex) && is(text[i + 3], kHex) &&
-               is(text[i + 4], kHex) && is(text[i + 5], kHex)) {
-      i += 6;
+    const std::uint8_t length = kEscapeLength[static_cast<unsigned char>(text[i + 1])];
+    if (length == 2 || (length == 6 && n - i >= 6 && is(text[i + 2], kHex) &&
+                        is(text[i + 3], kHex) && is(text[i + 4], kHex) && is(text[i + 5], kHex))) {
+      i += length;
     } else {
       break;
     }

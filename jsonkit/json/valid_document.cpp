@@ -57,8 +57,8 @@ class Walk {
         std::string_view token;
         bool escaped = false;
         if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
-        put(escaped ? literal::decodedValue(token)
-                    : core::Value(token.substr(1, token.size() - 2)));
+        const std::string_view body = token.substr(1, token.size() - 2);
+        put(escaped ? literal::escapedValue(body) : core::Value(body));
         return true;
       }
       case od::json_type::number:
