@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include <rigprobe/core/value.h>
 
@@ -35,7 +36,12 @@ class PropertyStore {
   // Room for n properties in all; raises std::bad_alloc only.
   void reserve(std::size_t n);
   // Appends a property; raises std::bad_alloc only, and then keeps what it had.
-  void push_back(core::Value key, core::Value value, std::uint32_t hash);
+  void push_back(core::Value&& key, core::Value&& value, std::uint32_t hash) {
+    if (size_ == room_) reserve(room_ ? 2 * static_cast<std::size_t>(room_) : 4);
+    new (props_ + size_) Property{std::move(key), std::move(value)};
+    hashSlots()[size_] = hash;
+    ++size_;
+  }
   // Drops every property and the storage of its own.
   void clear() noexcept;
 

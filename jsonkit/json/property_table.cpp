@@ -111,13 +111,7 @@ std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
     rebuildIndex();
   }
   if (n <= kScanLimit || !state_.index) {
-    if (flat()) {
-      const std::uint32_t* hashes = state_.flat.hashes();
-      for (std::size_t i = 0; i < n; ++i) {
-        if (hashes[i] == hash && keyAtIs(i, key)) return i;
-      }
-      return npos;
-    }
+    if (flat()) return scanFlat(hash, key);
     for (std::size_t i = 0; i < n; ++i) {
       if (hashAt(i) == hash && keyAtIs(i, key)) return i;
     }
@@ -130,6 +124,15 @@ std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
     const std::size_t pos = entry - 1;
     if (hashAt(pos) == hash && keyAtIs(pos, key)) return pos;
   }
+}
+
+std::size_t PropertyTable::scanFlat(std::uint32_t hash, std::string_view key) const {
+  const PropertyStore& f = state_.flat;
+  const std::uint32_t* hashes = f.hashes();
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (hashes[i] == hash && keyAtIs(i, key)) return i;
+  }
+  return npos;
 }
 
 void PropertyTable::set(const core::Value& key, core::Value v) {
@@ -197,13 +200,17 @@ void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint
   for (std::size_t i = 0; i < n; i += 2) {
     const std::uint32_t hash = keyHashes[i];
     if (!list[i].isString()) list[i] = keyText(list[i]);
-    const std::size_t pos = keysDistinct && f.size() == i / 2 ? npos : find(hash, list[i].str());
+    std::size_t pos = npos;
+    if (!keysDistinct || f.size() != i / 2) {
+      // A small table is scanned here; a larger one is found through its index.
+      pos = f.size() <= kScanLimit ? scanFlat(hash, list[i].str()) : find(hash, list[i].str());
+    }
     if (pos != npos) {
       f[pos].value = std::move(list[i + 1]);
       continue;
     }
     f.push_back(std::move(list[i]), std::move(list[i + 1]), hash);
-    afterAppend();
+    if (f.size() > kScanLimit) afterAppend();
   }
 }
 

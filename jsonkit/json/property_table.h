@@ -128,6 +128,8 @@ class PropertyTable {
   // The first position whose hash is hash and whose key is the same as key, or npos.
   std::size_t find(std::uint32_t hash, std::string_view key);
   bool keyAtIs(std::size_t pos, std::string_view key) const;
+  // find () over flat properties, by scanning their hashes.
+  std::size_t scanFlat(std::uint32_t hash, std::string_view key) const;
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
   const core::Value& rawPairRef(std::size_t pos) const;

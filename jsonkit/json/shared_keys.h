@@ -183,8 +183,22 @@ class SharedKeys {
     if (guess == kNone) return kNone;
     const std::string_view token = entries_[guess].token;
     const bool same = text.size() - at >= token.size() &&
-                      std::memcmp(text.data() + at, token.data(), token.size()) == 0;
+                      sameBytes(text.data() + at, token.data(), token.size());
     return same ? guess : kNone;
+  }
+
+  // Whether the n bytes at a and b are the same: keys are short, and two words that overlap
+  // compare them without a call.
+  static bool sameBytes(const char* a, const char* b, std::size_t n) noexcept {
+    const auto differ = [&]<class Word>(Word, std::size_t at) {
+      Word x, y;
+      std::memcpy(&x, a + at, sizeof x);
+      std::memcpy(&y, b + at, sizeof y);
+      return x != y;
+    };
+    if (n >= 8 && n <= 16) return !differ(std::uint64_t{}, 0) && !differ(std::uint64_t{}, n - 8);
+    if (n >= 4 && n < 8) return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
+    return std::memcmp(a, b, n) == 0;
   }
 
   // Twice the slots; an entry whose search would now give up stays out, as a new one would.
