@@ -179,7 +179,8 @@ bool plainWord(std::uint64_t w) noexcept {
 
 // A text without a byte to escape is copied as it stands. Otherwise the rest is written in one
 // pass, block by block: room for the most a block can become (six bytes for each of its bytes),
-// then each escape as six bytes into that room and each run of plain bytes after it copied whole.
+// then sixteen bytes at a time up to the next byte to escape, and each byte as its written form
+// (itself, or an escape written as six bytes into that room).
 // Blocks keep the room asked for beyond the text's need small, since the string keeps it.
 void appendQuoted(core::TextBuffer& out, std::string_view text) {
   std::size_t i = plainPrefix(text);
@@ -204,17 +205,31 @@ void appendQuoted(core::TextBuffer& out, std::string_view text) {
     char* const start = out.room(kRoom * (end - i));
     p = start;
     while (i < end) {
-      const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(text[i])];
-      if (e.size > 1) {  // escapes mostly follow each other (text in another script)
+#if defined(__SSE2__)
+      // Sixteen bytes are copied as they stand before their first byte to escape is known:
+      // the room holds kRoom bytes for each byte still to come, at least sixteen from here.
+      if (end - i >= 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')),
+                         _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1F)), w), w));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
+        i += plain;
+        p += plain;
+        if (plain == 16) continue;
+      }
+#endif
+      // The byte at i, and the escapes right after it: they mostly follow each other (text in
+      // another script).
+      do {
+        const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(text[i])];
         std::memcpy(p, e.text, kRoom);
         p += e.size;
         ++i;
-        continue;
-      }
-      const std::size_t run = plainPrefix(text.substr(i, end - i));
-      core::TextBuffer::copy(p, text.data() + i, run);
-      p += run;
-      i += run;
+      } while (i < end && kEscapedBytes[static_cast<unsigned char>(text[i])].size > 1);
     }
     out.commit(static_cast<std::size_t>(p - start));
   }
