@@ -134,65 +134,12 @@ const std::array<EscapedByte, 256>& escapedBytes() {
 
 }  // namespace
 
-namespace {
-
-// Whether none of the eight bytes of w needs an escape: none is below 0x20, from 0x80 on, a
-// quotation mark or a reverse solidus. Exact: a borrow of the subtractions only starts at such a
-// byte.
-bool plainWord(std::uint64_t w) noexcept {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const std::uint64_t quote = w ^ (kOnes * '"');
-  const std::uint64_t slash = w ^ (kOnes * '\\');
-  return !(((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes) | w) & kHighs);
-}
-
-// The length of the run of bytes at the start of text that stand as they are, eight at a time.
-// The few bytes after the last whole eight are tested in one more word: the eight (or four and
-// four) that end the text, overlapping bytes already found plain.
-[[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) noexcept {
-  const std::size_t n = text.size();
-  const char* p = text.data();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (!plainWord(w)) break;
-  }
-  if (i < n && i + 8 > n) {
-    std::uint64_t w = 0;
-    if (n >= 8) {
-      std::memcpy(&w, p + n - 8, 8);
-    } else if (n >= 4) {
-      std::uint32_t first, last;
-      std::memcpy(&first, p, 4);
-      std::memcpy(&last, p + n - 4, 4);
-      w = first | std::uint64_t{last} << 32;
-    }
-    if (n >= 4 && plainWord(w)) return n;
-  }
-  while (i < n && kEscape[static_cast<unsigned char>(p[i])] == 0) ++i;
-  return i;
-}
-
-}  // namespace
-
-// A text without a byte to escape is copied as it stands. Otherwise the rest is written in one
-// pass, block by block: room for the most a block can become (six bytes for each of its bytes),
+// From the first byte to escape on, the text is written in one pass, block by block: room for the most a block can become (six bytes for each of its bytes),
 // then sixteen bytes at a time up to the next byte to escape, and each byte as its written form
 // (itself, or an escape written as six bytes into that room).
 // Blocks keep the room asked for beyond the text's need small, since the string keeps it.
-void appendQuoted(core::TextBuffer& out, std::string_view text) {
-  std::size_t i = plainPrefix(text);
+void appendQuotedFrom(core::TextBuffer& out, std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
-  if (i == n) {
-    char* p = out.room(n + 2);
-    p[0] = '"';
-    core::TextBuffer::copy(p + 1, text.data(), n);
-    p[n + 1] = '"';
-    out.commit(n + 2);
-    return;
-  }
   constexpr std::size_t kRoom = sizeof(EscapedByte::text);
   constexpr std::size_t kBlock = 4096;
   const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
