@@ -251,7 +251,8 @@ core::Value decodedValue(std::string_view literal) {
 }
 
 // Decoding never lengthens: a body is decoded into room of the thread's (on the stack when
-// short) and copied once into the value, at its decoded size.
+// short) and copied once into the value, at its decoded size: a long text into a string of
+// exactly its size, which the value keeps (the value heap's size classes would round it up).
 core::Value escapedValue(std::string_view body) {
   constexpr std::size_t kOnStack = 512;
   if (body.size() <= kOnStack) {
@@ -269,7 +270,7 @@ core::Value escapedValue(std::string_view body) {
     if (!kept) kept.reset(new char[kKept]);
     room = kept.get();
   }
-  return core::Value(std::string_view(room, decodeBody(body, room)));
+  return core::Value(std::string(room, decodeBody(body, room)));
 }
 
 }  // namespace jsonkit::literal
