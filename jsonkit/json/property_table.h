@@ -60,9 +60,9 @@ struct ContainerState : core::NativeState {
   // Its own constructor, so that making the state does not first zero the inline room.
   ContainerState() noexcept {}
 
-  PropertyStore flat;              // while the pairs were never asked for
-  std::unique_ptr<Listed> listed;  // from then on
+  std::unique_ptr<Listed> listed;  // once the pairs were asked for
   std::unique_ptr<Index> index;
+  PropertyStore flat;  // until then; last, so that room after the state extends its own
 
   // The assignments of the members so far.
   std::uint32_t assignments() const noexcept { return listed ? listed->assignments : 0; }

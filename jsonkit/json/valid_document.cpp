@@ -103,7 +103,7 @@ class Walk {
         keyCount >= kCheckedFrom &&
         keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, keyCount));
     ids_.resize(idsStart);
-    core::Value container = tokens::valueOf("{", tokens::OpenObject);
+    core::Value container(container::make(keyCount));
     const std::size_t n = values_.size() - start;
     container::adoptCollected(core::ObjectView(container),
                               std::span<core::Value>(values_.data() + start, n),

@@ -38,12 +38,12 @@ void free(Counted* c, Counted::Type type) noexcept {
 }  // namespace
 
 ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
-                           const NativeStateType* native) {
+                           const NativeStateType* native, std::size_t stateRoom) {
   std::size_t size = sizeof(ObjectRep) + slotCount * sizeof(Value);
   std::size_t stateAt = 0;
   if (native) {
     stateAt = (size + native->align - 1) / native->align * native->align;
-    size = stateAt + native->size;
+    size = stateAt + native->size + stateRoom;
   }
   void* mem = heap::allocate(size);
   auto* rep = new (mem) ObjectRep(c, classObject, slotCount);
