@@ -52,7 +52,8 @@ constexpr std::array<std::uint16_t, 256> makeHexValues() {
 constexpr std::array<std::uint16_t, 256> kHexValue = makeHexValues();
 
 // The four hexadecimal digits at text[pos], or nothing.
-std::optional<std::uint32_t> hex4(std::string_view text, std::size_t pos) noexcept {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> hex4(std::string_view text,
+                                                                std::size_t pos) noexcept {
   if (pos + 4 > text.size()) return std::nullopt;
   const auto digit = [&](std::size_t i) -> std::uint32_t {
     return kHexValue[static_cast<unsigned char>(text[pos + i])];
@@ -79,7 +80,8 @@ constexpr std::array<char, 256> kSimpleEscape = makeSimpleEscapes();
 
 // Decodes the \u escape at body[pos] (pointing at the reverse solidus) into *out and returns the
 // length consumed, or 0 when it is not a valid escape. A surrogate pair is one character.
-std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, char* out) noexcept {
+[[gnu::always_inline]] inline std::size_t decodeUnicodeEscape(std::string_view body,
+                                                              std::size_t pos, char* out) noexcept {
   const auto cp = hex4(body, pos + 2);
   if (!cp) return 0;
   std::size_t used = 6;
@@ -208,25 +210,24 @@ std::size_t decodeBody(std::string_view body, char* out) noexcept {
   char* const start = out;
   const char* const first = body.data();
   const char* const end = first + body.size();
-  const char* p = first;
-  while ((p = copyPlain(p, end, out)) < end) {
-    if (end - p >= 2) {
-      if (const char c = kSimpleEscape[static_cast<unsigned char>(p[1])]) {
-        *out++ = c;
-        p += 2;
-        continue;
-      }
-      if (p[1] == 'u') {
-        const auto at = static_cast<std::size_t>(p - first);
-        if (const std::size_t used = decodeUnicodeEscape(body, at, out)) {
-          ++out;
-          p += used;
-          continue;
-        }
-      }
+  const char* p = copyPlain(first, end, out);
+  while (p < end) {  // at a reverse solidus
+    const char next = end - p >= 2 ? p[1] : '\0';
+    std::size_t used = 0;
+    if (const char c = kSimpleEscape[static_cast<unsigned char>(next)]) {
+      *out = c;
+      used = 2;
+    } else if (next == 'u') {
+      used = decodeUnicodeEscape(body, static_cast<std::size_t>(p - first), out);
     }
-    *out++ = '\\';  // not a valid escape: the reverse solidus stays a plain byte
-    ++p;
+    if (used == 0) {
+      *out = '\\';  // not a valid escape: the reverse solidus stays a plain byte
+      used = 1;
+    }
+    ++out;
+    p += used;
+    // Escapes mostly follow each other (text in another script), or a plain run follows.
+    if (p < end && *p != '\\') p = copyPlain(p, end, out);
   }
   return static_cast<std::size_t>(out - start);
 }
