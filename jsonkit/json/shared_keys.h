@@ -44,7 +44,10 @@ class SharedKeys {
   Id of(std::string_view token, bool escaped) {
     // Keys are found by the hash their properties need anyway. It is easy to collide on purpose,
     // so a search gives up after a few slots: a document made to collide gets keys of their own
-    // for the keys that did, and no search takes longer.
+    // for the keys that did, and no search takes longer. The table stays small enough to stay in
+    // the processor's cache: the keys that repeat come early, and a document of many thousand
+    // keys that do not (each object its own) would only wait for the memory with each search.
+    // Keys beyond it get keys of their own too.
     std::string_view text = token.substr(1, token.size() - 2);
     if (escaped) {
       decoded_.resize(text.size());
@@ -52,14 +55,16 @@ class SharedKeys {
       text = decoded_;
     }
     const std::uint32_t hash = keyHash(text);
-    if (2 * (slotted_ + 1) > slots_.size()) grow();
+    const bool full = 2 * (slotted_ + 1) > slots_.size();
+    if (full && slots_.size() < kMaxSlots) grow();
+    const bool room = !full || slots_.size() < kMaxSlots;
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     std::uint32_t free = kNoSlot;
     for (std::size_t probes = 0; probes < kProbes; ++probes, i = (i + 1) & mask) {
       const Slot slot = slots_[i];
       if (slot.id == kNone) {
-        free = static_cast<std::uint32_t>(i);
+        if (room) free = static_cast<std::uint32_t>(i);
         break;
       }
       if (slot.hash == hash && entries_[slot.id].token == token) return slot.id;
@@ -106,12 +111,9 @@ class SharedKeys {
   void opened(Id holder, Id key) noexcept { entries_[holder].first = key; }
 
   // Forgets every key, keeping the tables' room unless they grew large. A table much larger
-  // than the keys it held (a large document read before) is emptied where they stood.
+  // than the keys it held (a larger document read before) is emptied where they stood.
   void clear() {
-    if (slots_.size() > kKeptSlots) {
-      slots_ = std::vector<Slot>(16);
-      entries_ = std::vector<Entry>();
-    } else if (8 * entries_.size() < slots_.size()) {
+    if (8 * entries_.size() < slots_.size()) {
       for (const Entry& e : entries_) {
         if (e.slot != kNoSlot) slots_[e.slot] = Slot{};
       }
@@ -126,7 +128,11 @@ class SharedKeys {
     slotted_ = 0;
     propertyCount_ = 0;
     stamp_ = 0;
-    entries_.clear();
+    if (entries_.size() > kKeptEntries) {
+      entries_ = std::vector<Entry>();
+    } else {
+      entries_.clear();
+    }
     entries_.push_back(Entry{});  // kNone: the root, which no token names
   }
 
@@ -135,7 +141,8 @@ class SharedKeys {
 
   static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
   static constexpr std::size_t kProbes = 8;
-  static constexpr std::size_t kKeptSlots = std::size_t{1} << 16;
+  static constexpr std::size_t kMaxSlots = std::size_t{1} << 13;
+  static constexpr std::size_t kKeptEntries = std::size_t{1} << 16;
 
   struct Slot {
     Id id = kNone;  // kNone for a free slot
