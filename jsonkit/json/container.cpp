@@ -175,9 +175,20 @@ const core::ClassRep& classRep() {
   return rep;
 }
 
-Object make() {
-  // What new gives: init leaves every member NIL, as a bare instance has them.
-  return core::bareInstance(classRep());
+Object make(std::size_t properties) {
+  // What new gives: init leaves every member NIL, as a bare instance has them. Room for more
+  // properties follows the state, whose property store ends it.
+  constexpr std::size_t kInlineUpTo = 16;  // larger objects gain nothing by one allocation less
+  if (properties <= PropertyStore::kInline || properties > kInlineUpTo) {
+    return core::bareInstance(classRep());
+  }
+  const std::size_t room = (properties - PropertyStore::kInline) * PropertyStore::kBytesPerProperty;
+  Object o = core::bareInstance(classRep(), room);
+  ContainerState& state = core::nativeState<ContainerState>(o);
+  if (reinterpret_cast<const unsigned char*>(&state) + sizeof(ContainerState) == state.flat.end()) {
+    state.flat.extendInline(room);
+  }
+  return o;
 }
 
 bool writesAsContainer(core::ObjectView o) {

@@ -14,8 +14,9 @@ namespace jsonkit::container {
 // The class of JSON_Container, for activations that run as its methods.
 const core::ClassRep& classRep();
 
-// A new, empty JSON_Container.
-core::Object make();
+// A new, empty JSON_Container; with room for the given number of properties in its own
+// allocation where that is a small number.
+core::Object make(std::size_t properties = 0);
 
 // Whether the object writes itself with JSON_Container's own json_escape_self (its class or a
 // subclass that keeps the method), so the writer may append its text directly.

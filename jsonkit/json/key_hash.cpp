@@ -1,9 +1,9 @@
 #include "key_hash.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <random>
-#include <type_traits>
 
 #include <rigprobe/core/text.h>
 
@@ -11,16 +11,21 @@ namespace jsonkit {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> t{};
+// The CRC-32 table of each byte (kCrc[0]) and, for slicing by eight, of the byte followed by
+// k zero bytes (kCrc[k]), so that eight bytes take one step.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> makeCrcTables() {
+  std::array<std::array<std::uint32_t, 256>, 8> t{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
+    t[0][n] = c;
+  }
+  for (std::size_t k = 1; k < 8; ++k) {
+    for (std::size_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
   }
   return t;
 }
-constexpr std::array<std::uint32_t, 256> kCrc = makeCrcTable();
+constexpr std::array<std::array<std::uint32_t, 256>, 8> kCrc = makeCrcTables();
 
 std::array<unsigned char, 256> makeLowerTable() {
   std::array<unsigned char, 256> t{};
@@ -60,14 +65,35 @@ const SipKey& sipKey() {
   return key;
 }
 
-// Bytes as they stand.
-struct Unchanged {
-  unsigned char operator()(unsigned char b) const noexcept { return b; }
-};
+// Eight bytes of a key in lower case: ASCII letters at once, other words byte by byte.
+std::uint64_t lowerWord(std::uint64_t w, const std::array<unsigned char, 256>& lower) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  if (w & kHighs) {
+    std::uint64_t m = 0;
+    for (int i = 0; i < 64; i += 8) m |= std::uint64_t{lower[(w >> i) & 0xFF]} << i;
+    return m;
+  }
+  // High bit of each byte: from 'A' on, and beyond 'Z'; bytes are below 0x80, so no carry crosses.
+  const std::uint64_t fromA = w + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = w + kOnes * (0x80 - 'Z' - 1);
+  return w | (((fromA & ~pastZ) & kHighs) >> 2);
+}
 
-// SipHash-1-3 of text, each byte passed through map first.
-template <class Map>
-std::uint64_t sipHash(std::string_view text, Map map) noexcept {
+// The n (below 8) bytes at p in lower case, as the low bytes of a word.
+std::uint64_t lowerTail(const char* p, std::size_t n,
+                        const std::array<unsigned char, 256>& lower) noexcept {
+  std::uint64_t m = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    m |= std::uint64_t{lower[static_cast<unsigned char>(p[i])]} << (8 * i);
+  }
+  return m;
+}
+
+// SipHash-1-3 of text in lower case. Words are taken in the machine's byte order: only this
+// process compares the hashes.
+std::uint64_t sipHashLower(std::string_view text) noexcept {
+  const std::array<unsigned char, 256>& lower = lowerTable();
   const SipKey& key = sipKey();
   std::uint64_t v0 = key.k0 ^ 0x736f6d6570736575;
   std::uint64_t v1 = key.k1 ^ 0x646f72616e646f6d;
@@ -85,26 +111,17 @@ std::uint64_t sipHash(std::string_view text, Map map) noexcept {
     v1 = rotl(v1, 17) ^ v2;
     v2 = rotl(v2, 32);
   };
-  auto word = [&](std::size_t at, std::size_t n) {
-    std::uint64_t m = 0;
-    if constexpr (std::is_same_v<Map, Unchanged>) {
-      std::memcpy(&m, text.data() + at,
-                  n);  // in the machine's byte order: only this process compares
-      return m;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      m |= std::uint64_t{map(static_cast<unsigned char>(text[at + i]))} << (8 * i);
-    }
-    return m;
-  };
   const std::size_t whole = text.size() & ~std::size_t{7};
   for (std::size_t at = 0; at < whole; at += 8) {
-    const std::uint64_t m = word(at, 8);
+    std::uint64_t m;
+    std::memcpy(&m, text.data() + at, 8);
+    m = lowerWord(m, lower);
     v3 ^= m;
     round();
     v0 ^= m;
   }
-  const std::uint64_t last = (std::uint64_t{text.size()} << 56) | word(whole, text.size() - whole);
+  const std::uint64_t last = (std::uint64_t{text.size()} << 56) |
+                             lowerTail(text.data() + whole, text.size() - whole, lower);
   v3 ^= last;
   round();
   v0 ^= last;
@@ -118,19 +135,27 @@ std::uint64_t sipHash(std::string_view text, Map map) noexcept {
 }  // namespace
 
 std::uint64_t probeHashOfKey(std::string_view key) noexcept {
-  const std::array<unsigned char, 256>& lower = lowerTable();
-  return sipHash(key, [&](unsigned char b) { return lower[b]; });
-}
-
-std::uint64_t probeHash(std::string_view text) noexcept {
-  return sipHash(text, Unchanged{});
+  return sipHashLower(key);
 }
 
 std::uint32_t keyHash(std::string_view key) noexcept {
+  static_assert(std::endian::native == std::endian::little, "slicing by eight reads words");
   const std::array<unsigned char, 256>& lower = lowerTable();
   std::uint32_t c = 0xFFFFFFFFu;
-  for (const char ch : key) {
-    c = kCrc[(c ^ lower[static_cast<unsigned char>(ch)]) & 0xFF] ^ (c >> 8);
+  const char* p = key.data();
+  std::size_t n = key.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    w = lowerWord(w, lower);
+    const auto one = static_cast<std::uint32_t>(w) ^ c;
+    const auto two = static_cast<std::uint32_t>(w >> 32);
+    c = kCrc[7][one & 0xFF] ^ kCrc[6][(one >> 8) & 0xFF] ^ kCrc[5][(one >> 16) & 0xFF] ^
+        kCrc[4][one >> 24] ^ kCrc[3][two & 0xFF] ^ kCrc[2][(two >> 8) & 0xFF] ^
+        kCrc[1][(two >> 16) & 0xFF] ^ kCrc[0][two >> 24];
+  }
+  for (; n > 0; ++p, --n) {
+    c = kCrc[0][(c ^ lower[static_cast<unsigned char>(*p)]) & 0xFF] ^ (c >> 8);
   }
   return c ^ 0xFFFFFFFFu;
 }

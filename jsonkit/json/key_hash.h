@@ -14,11 +14,9 @@ std::uint32_t keyHash(std::string_view key) noexcept;
 // Whether two key texts name the same property.
 bool sameKey(std::string_view a, std::string_view b) noexcept;
 
-// Where hash tables of the library look a text up: SipHash-1-3 under a key drawn at random once
-// per process, so that no document can be made whose keys all land in one place (the CRC-32
-// above is easy to collide on purpose). probeHashOfKey takes the text in lower case, as keys
-// compare; probeHash takes it as it stands.
+// Where a container's index looks a key up: SipHash-1-3 of the key in lower case, as keys
+// compare, under a key drawn at random once per process, so that no document can be made whose
+// keys all land in one place (the CRC-32 above is easy to collide on purpose).
 std::uint64_t probeHashOfKey(std::string_view key) noexcept;
-std::uint64_t probeHash(std::string_view text) noexcept;
 
 }  // namespace jsonkit

@@ -21,13 +21,6 @@ void PropertyStore::reserve(std::size_t n) {
   room_ = static_cast<std::uint32_t>(n);
 }
 
-void PropertyStore::push_back(core::Value key, core::Value value, std::uint32_t hash) {
-  if (size_ == room_) reserve(room_ ? 2 * static_cast<std::size_t>(room_) : 4);
-  new (props_ + size_) Property{std::move(key), std::move(value)};
-  hashSlots()[size_] = hash;
-  ++size_;
-}
-
 void PropertyStore::clear() noexcept {
   std::destroy_n(props_, size_);
   if (props_ != inlineProps()) core::heap::release(props_);

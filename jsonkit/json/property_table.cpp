@@ -111,25 +111,28 @@ std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
     rebuildIndex();
   }
   if (n <= kScanLimit || !state_.index) {
-    if (flat()) {
-      const std::uint32_t* hashes = state_.flat.hashes();
-      for (std::size_t i = 0; i < n; ++i) {
-        if (hashes[i] == hash && keyAtIs(i, key)) return i;
-      }
-      return npos;
-    }
+    if (flat()) return scanFlat(hash, key);
     for (std::size_t i = 0; i < n; ++i) {
       if (hashAt(i) == hash && keyAtIs(i, key)) return i;
     }
     return npos;
   }
-  const std::size_t mask = state_.indexSize - 1;
+  const std::size_t mask = state_.index->size - 1;
   for (std::size_t s = probeHashOfKey(key) & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = state_.index[s];
+    const std::uint32_t entry = state_.index->slots[s];
     if (entry == 0) return npos;
     const std::size_t pos = entry - 1;
     if (hashAt(pos) == hash && keyAtIs(pos, key)) return pos;
   }
+}
+
+std::size_t PropertyTable::scanFlat(std::uint32_t hash, std::string_view key) const {
+  const PropertyStore& f = state_.flat;
+  const std::uint32_t* hashes = f.hashes();
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (hashes[i] == hash && keyAtIs(i, key)) return i;
+  }
+  return npos;
 }
 
 void PropertyTable::set(const core::Value& key, core::Value v) {
@@ -168,9 +171,9 @@ void PropertyTable::afterAppend() {
   const std::size_t n = hashCount();
   if (n <= kScanLimit) return;
   // An index of all but the new property takes it in; any other is built anew.
-  if (state_.index && state_.indexSize >= 2 * n &&
-      state_.indexedAssignments == state_.assignments && state_.indexedHashes + 1 == n &&
-      state_.indexedPairs + 1 == size()) {
+  const ContainerState::Index* index = state_.index.get();
+  if (index && index->size >= 2 * n && index->assignments == state_.assignments() &&
+      index->hashes + 1 == n && index->pairs + 1 == size()) {
     indexPosition(n - 1);
     noteIndexed();
   } else {
@@ -179,14 +182,15 @@ void PropertyTable::afterAppend() {
 }
 
 bool PropertyTable::indexCurrent() const {
-  return state_.index && state_.indexedAssignments == state_.assignments &&
-         state_.indexedHashes == hashCount() && state_.indexedPairs == size();
+  const ContainerState::Index* index = state_.index.get();
+  return index && index->assignments == state_.assignments() && index->hashes == hashCount() &&
+         index->pairs == size();
 }
 
 void PropertyTable::noteIndexed() {
-  state_.indexedAssignments = state_.assignments;
-  state_.indexedHashes = hashCount();
-  state_.indexedPairs = size();
+  state_.index->assignments = state_.assignments();
+  state_.index->hashes = hashCount();
+  state_.index->pairs = size();
 }
 
 void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
@@ -197,13 +201,17 @@ void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint
   for (std::size_t i = 0; i < n; i += 2) {
     const std::uint32_t hash = keyHashes[i];
     if (!list[i].isString()) list[i] = keyText(list[i]);
-    const std::size_t pos = keysDistinct && f.size() == i / 2 ? npos : find(hash, list[i].str());
+    std::size_t pos = npos;
+    if (!keysDistinct || f.size() != i / 2) {
+      // A small table is scanned here; a larger one is found through its index.
+      pos = f.size() <= kScanLimit ? scanFlat(hash, list[i].str()) : find(hash, list[i].str());
+    }
     if (pos != npos) {
       f[pos].value = std::move(list[i + 1]);
       continue;
     }
     f.push_back(std::move(list[i]), std::move(list[i + 1]), hash);
-    afterAppend();
+    if (f.size() > kScanLimit) afterAppend();
   }
 }
 
@@ -229,7 +237,7 @@ core::Value PropertyTable::pairs() {
 void PropertyTable::assignPairs(const core::Value& pairs) {
   this->pairs();  // the hashes move to their own list and stay as they were
   state_.listed->pairs = core::Value(pairs.array());
-  ++state_.assignments;
+  ++state_.listed->assignments;
 }
 
 // By the key text, not by the key's CRC-32 hash, which a document could make equal for all its
@@ -241,30 +249,31 @@ void PropertyTable::indexPosition(std::size_t pos) {
     const core::Value& pair = core::ArrayView(state_.listed->pairs).items()[pos];
     if (!pair.isArray() || core::ArrayView(pair).items().empty()) return;
   }
-  const std::size_t mask = state_.indexSize - 1;
+  ContainerState::Index& index = *state_.index;
+  const std::size_t mask = index.size - 1;
   const core::Value& k = key(pos);
   std::size_t s = probeHashOfKey(k.isString() ? k.str() : keyText(k).str()) & mask;
-  while (state_.index[s] != 0) s = (s + 1) & mask;
-  state_.index[s] = static_cast<std::uint32_t>(pos + 1);
+  while (index.slots[s] != 0) s = (s + 1) & mask;
+  index.slots[s] = static_cast<std::uint32_t>(pos + 1);
 }
 
 void PropertyTable::rebuildIndex() {
   const std::size_t n = hashCount();
   state_.index.reset();
-  state_.indexSize = 0;
   if (n <= kScanLimit) return;
   std::size_t capacity = 2 * kScanLimit;
   while (capacity < 2 * n) capacity *= 2;  // at most half full
   if (capacity > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  state_.index = std::make_unique<std::uint32_t[]>(capacity);
-  state_.indexSize = static_cast<std::uint32_t>(capacity);
+  auto index = std::make_unique<ContainerState::Index>();
+  index->slots = std::make_unique<std::uint32_t[]>(capacity);
+  index->size = static_cast<std::uint32_t>(capacity);
+  state_.index = std::move(index);
   // In order, so that of two positions with the same hash and key (hashes assigned from
   // outside) the first is found. Should a key's text fail to be made, no index stays behind.
   try {
     for (std::size_t pos = 0; pos < n; ++pos) indexPosition(pos);
   } catch (...) {
     state_.index.reset();
-    state_.indexSize = 0;
     throw;
   }
   noteIndexed();
@@ -292,7 +301,7 @@ void PropertyTable::assignHashText(std::string_view text) {
   }
   state_.listed->hashes = std::move(hashes);
   // Built when next looked up: the pairs that go with these hashes may be assigned after them.
-  ++state_.assignments;
+  ++state_.listed->assignments;
 }
 
 }  // namespace jsonkit

@@ -36,33 +36,41 @@
 
 namespace jsonkit {
 
-// What a container keeps of its properties.
+// What a container keeps of its properties. What only containers of more than a few dozen
+// properties need, or those whose pairs were asked for, is kept apart, so that the small objects
+// documents are full of stay small.
 struct ContainerState : core::NativeState {
-  // Once the pairs were asked for: they and their hashes, in the same order.
+  // Once the pairs were asked for: they and their hashes, in the same order, and the
+  // assignments of the members so far.
   struct Listed {
     core::Value pairs;  // an array of arrays {key, value}
     std::vector<std::uint32_t> hashes;
+    std::uint32_t assignments = 0;
+  };
+  // While there are more than a few dozen hashes: position + 1 by hash, 0 for a free slot, and
+  // what the index was built from.
+  struct Index {
+    std::unique_ptr<std::uint32_t[]> slots;
+    std::uint32_t size = 0;
+    std::uint32_t assignments = 0;
+    std::size_t pairs = 0;
+    std::size_t hashes = 0;
   };
 
   // Its own constructor, so that making the state does not first zero the inline room.
   ContainerState() noexcept {}
 
-  PropertyStore flat;              // while the pairs were never asked for
-  std::unique_ptr<Listed> listed;  // from then on
-  // While there are more than a few dozen hashes: position + 1 by hash, 0 for a free slot.
-  std::unique_ptr<std::uint32_t[]> index;
-  std::uint32_t indexSize = 0;
-  // The assignments of the members so far, and what the index was built from.
-  std::uint32_t assignments = 0;
-  std::uint32_t indexedAssignments = 0;
-  std::size_t indexedPairs = 0;
-  std::size_t indexedHashes = 0;
+  std::unique_ptr<Listed> listed;  // once the pairs were asked for
+  std::unique_ptr<Index> index;
+  PropertyStore flat;  // until then; last, so that room after the state extends its own
+
+  // The assignments of the members so far.
+  std::uint32_t assignments() const noexcept { return listed ? listed->assignments : 0; }
 
   void clear() noexcept {
     flat.clear();
     listed.reset();
     index.reset();
-    indexSize = 0;
   }
 };
 
@@ -128,6 +136,8 @@ class PropertyTable {
   // The first position whose hash is hash and whose key is the same as key, or npos.
   std::size_t find(std::uint32_t hash, std::string_view key);
   bool keyAtIs(std::size_t pos, std::string_view key) const;
+  // find () over flat properties, by scanning their hashes.
+  std::size_t scanFlat(std::uint32_t hash, std::string_view key) const;
   std::size_t pairCount() const;
   core::Array pairAt(std::size_t pos) const;
   const core::Value& rawPairRef(std::size_t pos) const;

@@ -11,12 +11,13 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core_internal/shared_text.h"
 #include "key_hash.h"
-#include "token_value.h"
+#include "string_literal.h"
 
 namespace jsonkit::reading {
 
@@ -35,22 +36,45 @@ class SharedKeys {
 
   Key& operator[](Id id) noexcept { return entries_[id].key; }
 
-  // The key whose token (quotation marks included) is token; raises std::bad_alloc only.
+  // The key whose token (quotation marks included) is token; escaped tells whether the token
+  // holds a reverse solidus. Raises std::bad_alloc only.
   Id of(std::string_view token) {
-    const std::uint64_t hash = probeHash(token);  // documents choose their keys
-    std::size_t i = hash & (slots_.size() - 1);
-    for (; slots_[i] != kNone; i = (i + 1) & (slots_.size() - 1)) {
-      if (entries_[slots_[i]].token == token) return slots_[i];
+    return of(token, std::memchr(token.data(), '\\', token.size()) != nullptr);
+  }
+  Id of(std::string_view token, bool escaped) {
+    // Keys are found by the hash their properties need anyway. It is easy to collide on purpose,
+    // so a search gives up after a few slots: a document made to collide gets keys of their own
+    // for the keys that did, and no search takes longer. The table stays small enough to stay in
+    // the processor's cache: the keys that repeat come early, and a document of many thousand
+    // keys that do not (each object its own) would only wait for the memory with each search.
+    // Keys beyond it get keys of their own too.
+    std::string_view text = token.substr(1, token.size() - 2);
+    if (escaped) {
+      decoded_.resize(text.size());
+      decoded_.resize(literal::decodeBody(text, decoded_.data()));
+      text = decoded_;
     }
-    if (2 * entries_.size() > slots_.size()) {
-      grow();
-      return of(token);
+    const std::uint32_t hash = keyHash(text);
+    const bool full = 2 * (slotted_ + 1) > slots_.size();
+    if (full && slots_.size() < kMaxSlots) grow();
+    const bool room = !full || slots_.size() < kMaxSlots;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    std::uint32_t free = kNoSlot;
+    for (std::size_t probes = 0; probes < kProbes; ++probes, i = (i + 1) & mask) {
+      const Slot slot = slots_[i];
+      if (slot.id == kNone) {
+        if (room) free = static_cast<std::uint32_t>(i);
+        break;
+      }
+      if (slot.hash == hash && entries_[slot.id].token == token) return slot.id;
     }
     const Id id = static_cast<Id>(entries_.size());
-    Value text = tokens::valueOf(token, tokens::String);
-    const std::uint32_t keyHash = jsonkit::keyHash(text.str());
-    entries_.push_back(Entry{token, hash, Key{core::SharedText(std::move(text)), keyHash}});
-    slots_[i] = id;
+    entries_.push_back(Entry{token, Key{core::SharedText(Value(text)), hash}, free});
+    if (free != kNoSlot) {
+      slots_[free] = Slot{id, hash};
+      ++slotted_;
+    }
     return id;
   }
 
@@ -86,30 +110,51 @@ class SharedKeys {
   void followed(Id previous, Id key) noexcept { entries_[previous].next = key; }
   void opened(Id holder, Id key) noexcept { entries_[holder].first = key; }
 
-  // Forgets every key, keeping the table's room unless it grew large.
+  // Forgets every key, keeping the tables' room unless they grew large. A table much larger
+  // than the keys it held (a larger document read before) is emptied where they stood.
   void clear() {
-    if (slots_.size() > 4096) {
-      slots_ = std::vector<Id>(16);
-      properties_ = std::vector<Id>(16);
-      entries_ = std::vector<Entry>();
+    if (8 * entries_.size() < slots_.size()) {
+      for (const Entry& e : entries_) {
+        if (e.slot != kNoSlot) slots_[e.slot] = Slot{};
+      }
+    } else {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
     }
-    std::fill(slots_.begin(), slots_.end(), kNone);
-    std::fill(properties_.begin(), properties_.end(), kNone);
+    if (properties_.size() > 4096) {
+      properties_ = std::vector<Id>(16);
+    } else {
+      std::fill(properties_.begin(), properties_.end(), kNone);
+    }
+    slotted_ = 0;
     propertyCount_ = 0;
     stamp_ = 0;
-    entries_.clear();
+    if (entries_.size() > kKeptEntries) {
+      entries_ = std::vector<Entry>();
+    } else {
+      entries_.clear();
+    }
     entries_.push_back(Entry{});  // kNone: the root, which no token names
   }
 
  private:
   using Value = core::Value;
 
+  static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+  static constexpr std::size_t kProbes = 8;
+  static constexpr std::size_t kMaxSlots = std::size_t{1} << 13;
+  static constexpr std::size_t kKeptEntries = std::size_t{1} << 16;
+
+  struct Slot {
+    Id id = kNone;  // kNone for a free slot
+    std::uint32_t hash = 0;
+  };
+
   struct Entry {
     std::string_view token;  // in the document
-    std::uint64_t hash = 0;  // its probe hash
     Key key;
-    Id next = kNone;           // the key that followed this one last time
-    Id first = kNone;          // the first key of the last object under this key
+    std::uint32_t slot = kNoSlot;  // where slots_ finds it; kNoSlot when its search gave up
+    Id next = kNone;               // the key that followed this one last time
+    Id first = kNone;              // the first key of the last object under this key
     Id property = kNone;       // the first entry checked of a key the same without regard to
                                // case; kNone until a check of distinct meets this key
     std::uint32_t seenIn = 0;  // of a property: the check of distinct that last met it
@@ -145,25 +190,53 @@ class SharedKeys {
     if (guess == kNone) return kNone;
     const std::string_view token = entries_[guess].token;
     const bool same = text.size() - at >= token.size() &&
-                      std::memcmp(text.data() + at, token.data(), token.size()) == 0;
+                      sameBytes(text.data() + at, token.data(), token.size());
     return same ? guess : kNone;
   }
 
+  // Whether the n bytes at a and b are the same: keys are short, and two words that overlap
+  // compare them without a call.
+  static bool sameBytes(const char* a, const char* b, std::size_t n) noexcept {
+    const auto differ = [&]<class Word>(Word, std::size_t at) {
+      Word x, y;
+      std::memcpy(&x, a + at, sizeof x);
+      std::memcpy(&y, b + at, sizeof y);
+      return x != y;
+    };
+    if (n >= 8 && n <= 16) return !differ(std::uint64_t{}, 0) && !differ(std::uint64_t{}, n - 8);
+    if (n >= 4 && n < 8) return !differ(std::uint32_t{}, 0) && !differ(std::uint32_t{}, n - 4);
+    return std::memcmp(a, b, n) == 0;
+  }
+
+  // Twice the slots; an entry whose search would now give up stays out, as a new one would.
   void grow() {
-    std::vector<Id> slots(2 * slots_.size(), kNone);
+    std::vector<Slot> slots(2 * slots_.size());
+    const std::size_t mask = slots.size() - 1;
+    slotted_ = 0;
     for (Id id = 1; id < entries_.size(); ++id) {
-      std::size_t i = entries_[id].hash & (slots.size() - 1);
-      while (slots[i] != kNone) i = (i + 1) & (slots.size() - 1);
-      slots[i] = id;
+      Entry& e = entries_[id];
+      if (e.slot == kNoSlot) continue;
+      e.slot = kNoSlot;
+      std::size_t i = e.key.hash & mask;
+      for (std::size_t probes = 0; probes < kProbes; ++probes, i = (i + 1) & mask) {
+        if (slots[i].id == kNone) {
+          slots[i] = Slot{id, e.key.hash};
+          e.slot = static_cast<std::uint32_t>(i);
+          ++slotted_;
+          break;
+        }
+      }
     }
     slots_.swap(slots);
   }
 
-  std::vector<Id> slots_ = std::vector<Id>(16);       // entry by probe hash; kNone for a free slot
+  std::vector<Slot> slots_ = std::vector<Slot>(16);   // entries by key hash
+  std::size_t slotted_ = 0;                           // the entries in slots_
   std::vector<Id> properties_ = std::vector<Id>(16);  // property entries by their key's text
   std::size_t propertyCount_ = 0;
   std::uint32_t stamp_ = 0;
   std::vector<Entry> entries_;
+  std::string decoded_;  // the text of an escaped key being looked up
 };
 
 }  // namespace jsonkit::reading

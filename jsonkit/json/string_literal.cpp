@@ -3,8 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 
 #include "core_internal/codepage.h"
@@ -32,51 +38,50 @@ constexpr std::array<char, 256> makeEscapeTable() {
 }
 constexpr std::array<char, 256> kEscape = makeEscapeTable();
 
-int hexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// For each byte: its value as a hexadecimal digit, or 0x100 when it is none.
+constexpr std::array<std::uint16_t, 256> makeHexValues() {
+  std::array<std::uint16_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    t[b] = b >= '0' && b <= '9'   ? b - '0'
+           : b >= 'a' && b <= 'f' ? b - 'a' + 10
+           : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                  : 0x100;
+  }
+  return t;
 }
+constexpr std::array<std::uint16_t, 256> kHexValue = makeHexValues();
 
 // The four hexadecimal digits at text[pos], or nothing.
-std::optional<std::uint32_t> hex4(std::string_view text, std::size_t pos) noexcept {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> hex4(std::string_view text,
+                                                                std::size_t pos) noexcept {
   if (pos + 4 > text.size()) return std::nullopt;
-  std::uint32_t v = 0;
-  for (std::size_t i = pos; i < pos + 4; ++i) {
-    const int d = hexDigit(text[i]);
-    if (d < 0) return std::nullopt;
-    v = v * 16 + static_cast<std::uint32_t>(d);
-  }
-  return v;
+  const auto digit = [&](std::size_t i) -> std::uint32_t {
+    return kHexValue[static_cast<unsigned char>(text[pos + i])];
+  };
+  const std::uint32_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3);
+  if ((d0 | d1 | d2 | d3) & 0x100) return std::nullopt;
+  return d0 << 12 | d1 << 8 | d2 << 4 | d3;
 }
 
-char simpleEscape(char c) noexcept {
-  switch (c) {
-    case '"':
-      return '"';
-    case '\\':
-      return '\\';
-    case '/':
-      return '/';
-    case 'b':
-      return '\b';
-    case 'f':
-      return '\f';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    default:
-      return 0;
-  }
+// For each byte that may follow a reverse solidus: the byte the two stand for, or 0.
+constexpr std::array<char, 256> makeSimpleEscapes() {
+  std::array<char, 256> t{};
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['/'] = '/';
+  t['b'] = '\b';
+  t['f'] = '\f';
+  t['n'] = '\n';
+  t['r'] = '\r';
+  t['t'] = '\t';
+  return t;
 }
+constexpr std::array<char, 256> kSimpleEscape = makeSimpleEscapes();
 
 // Decodes the \u escape at body[pos] (pointing at the reverse solidus) into *out and returns the
 // length consumed, or 0 when it is not a valid escape. A surrogate pair is one character.
-std::size_t decodeUnicodeEscape(std::string_view body, std::size_t pos, char* out) noexcept {
+[[gnu::always_inline]] inline std::size_t decodeUnicodeEscape(std::string_view body,
+                                                              std::size_t pos, char* out) noexcept {
   const auto cp = hex4(body, pos + 2);
   if (!cp) return 0;
   std::size_t used = 6;
@@ -131,64 +136,12 @@ const std::array<EscapedByte, 256>& escapedBytes() {
 
 }  // namespace
 
-namespace {
-
-// Whether none of the eight bytes of w needs an escape: none is below 0x20, from 0x80 on, a
-// quotation mark or a reverse solidus. Exact: a borrow of the subtractions only starts at such a
-// byte.
-bool plainWord(std::uint64_t w) noexcept {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const std::uint64_t quote = w ^ (kOnes * '"');
-  const std::uint64_t slash = w ^ (kOnes * '\\');
-  return !(((w - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes) | w) & kHighs);
-}
-
-// The length of the run of bytes at the start of text that stand as they are, eight at a time.
-// The few bytes after the last whole eight are tested in one more word: the eight (or four and
-// four) that end the text, overlapping bytes already found plain.
-[[gnu::always_inline]] inline std::size_t plainPrefix(std::string_view text) noexcept {
-  const std::size_t n = text.size();
-  const char* p = text.data();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (!plainWord(w)) break;
-  }
-  if (i < n && i + 8 > n) {
-    std::uint64_t w = 0;
-    if (n >= 8) {
-      std::memcpy(&w, p + n - 8, 8);
-    } else if (n >= 4) {
-      std::uint32_t first, last;
-      std::memcpy(&first, p, 4);
-      std::memcpy(&last, p + n - 4, 4);
-      w = first | std::uint64_t{last} << 32;
-    }
-    if (n >= 4 && plainWord(w)) return n;
-  }
-  while (i < n && kEscape[static_cast<unsigned char>(p[i])] == 0) ++i;
-  return i;
-}
-
-}  // namespace
-
-// A text without a byte to escape is copied as it stands. Otherwise the rest is written in one
-// pass, block by block: room for the most a block can become (six bytes for each of its bytes),
-// then each escape as six bytes into that room and each run of plain bytes after it copied whole.
+// From the first byte to escape on, the text is written in one pass, block by block: room for the most a block can become (six bytes for each of its bytes),
+// then sixteen bytes at a time up to the next byte to escape, and each byte as its written form
+// (itself, or an escape written as six bytes into that room).
 // Blocks keep the room asked for beyond the text's need small, since the string keeps it.
-void appendQuoted(core::TextBuffer& out, std::string_view text) {
-  std::size_t i = plainPrefix(text);
+void appendQuotedFrom(core::TextBuffer& out, std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
-  if (i == n) {
-    char* p = out.room(n + 2);
-    p[0] = '"';
-    core::TextBuffer::copy(p + 1, text.data(), n);
-    p[n + 1] = '"';
-    out.commit(n + 2);
-    return;
-  }
   constexpr std::size_t kRoom = sizeof(EscapedByte::text);
   constexpr std::size_t kBlock = 4096;
   const std::array<EscapedByte, 256>& kEscapedBytes = escapedBytes();
@@ -201,54 +154,80 @@ void appendQuoted(core::TextBuffer& out, std::string_view text) {
     char* const start = out.room(kRoom * (end - i));
     p = start;
     while (i < end) {
-      const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(text[i])];
-      if (e.size > 1) {  // escapes mostly follow each other (text in another script)
+#if defined(__SSE2__)
+      // Sixteen bytes are copied as they stand before their first byte to escape is known:
+      // the room holds kRoom bytes for each byte still to come, at least sixteen from here.
+      if (end - i >= 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')),
+                         _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1F)), w), w));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
+        i += plain;
+        p += plain;
+        if (plain == 16) continue;
+      }
+#endif
+      // The byte at i, and the escapes right after it: they mostly follow each other (text in
+      // another script).
+      do {
+        const EscapedByte& e = kEscapedBytes[static_cast<unsigned char>(text[i])];
         std::memcpy(p, e.text, kRoom);
         p += e.size;
         ++i;
-        continue;
-      }
-      const std::size_t run = plainPrefix(text.substr(i, end - i));
-      core::TextBuffer::copy(p, text.data() + i, run);
-      p += run;
-      i += run;
+      } while (i < end && kEscapedBytes[static_cast<unsigned char>(text[i])].size > 1);
     }
     out.commit(static_cast<std::size_t>(p - start));
   }
   out.put('"');
 }
 
+// The bytes before the first reverse solidus of [p, end) copied to out, sixteen at a time: out
+// never runs ahead of p, so each sixteen written fall within the room for body.size () bytes.
+// Returns the reverse solidus found, or end; out moves past what was copied.
+[[gnu::always_inline]] inline const char* copyPlain(const char* p, const char* end,
+                                                    char*& out) noexcept {
+#if defined(__SSE2__)
+  const __m128i slash = _mm_set1_epi8('\\');
+  for (; end - p >= 16; p += 16, out += 16) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), w);
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(w, slash)))) {
+      const int k = std::countr_zero(mask);
+      out += k;
+      return p + k;
+    }
+  }
+#endif
+  while (p < end && *p != '\\') *out++ = *p++;
+  return p;
+}
+
 std::size_t decodeBody(std::string_view body, char* out) noexcept {
-  const char* const start = out;
-  std::size_t i = 0;
-  const std::size_t n = body.size();
-  while (i < n) {
-    if (body[i] != '\\') {
-      // A run of plain bytes up to the next escape; escapes that follow each other need no search.
-      const void* found = std::memchr(body.data() + i, '\\', n - i);
-      const std::size_t slash =
-          found ? static_cast<std::size_t>(static_cast<const char*>(found) - body.data()) : n;
-      std::memcpy(out, body.data() + i, slash - i);
-      out += slash - i;
-      i = slash;
-      continue;
+  char* const start = out;
+  const char* const first = body.data();
+  const char* const end = first + body.size();
+  const char* p = copyPlain(first, end, out);
+  while (p < end) {  // at a reverse solidus
+    const char next = end - p >= 2 ? p[1] : '\0';
+    std::size_t used = 0;
+    if (const char c = kSimpleEscape[static_cast<unsigned char>(next)]) {
+      *out = c;
+      used = 2;
+    } else if (next == 'u') {
+      used = decodeUnicodeEscape(body, static_cast<std::size_t>(p - first), out);
     }
-    if (i + 1 < n) {
-      if (const char c = simpleEscape(body[i + 1])) {
-        *out++ = c;
-        i += 2;
-        continue;
-      }
-      if (body[i + 1] == 'u') {
-        if (const std::size_t used = decodeUnicodeEscape(body, i, out)) {
-          ++out;
-          i += used;
-          continue;
-        }
-      }
+    if (used == 0) {
+      *out = '\\';  // not a valid escape: the reverse solidus stays a plain byte
+      used = 1;
     }
-    *out++ = '\\';  // not a valid escape: the reverse solidus stays a plain byte
-    ++i;
+    ++out;
+    p += used;
+    // Escapes mostly follow each other (text in another script), or a plain run follows.
+    if (p < end && *p != '\\') p = copyPlain(p, end, out);
   }
   return static_cast<std::size_t>(out - start);
 }
@@ -269,16 +248,30 @@ std::string decode(std::string_view literal) {
 core::Value decodedValue(std::string_view literal) {
   const std::string_view body = bodyOf(literal);
   if (std::memchr(body.data(), '\\', body.size()) == nullptr) return core::Value(body);
-  // Decoding never lengthens: short bodies are decoded on the stack and copied once into the
-  // value; long ones into a string of their own, which a long value takes over.
+  return escapedValue(body);
+}
+
+// Decoding never lengthens: a body is decoded into room of the thread's (on the stack when
+// short) and copied once into the value, at its decoded size: a long text into a string of
+// exactly its size, which the value keeps (the value heap's size classes would round it up).
+core::Value escapedValue(std::string_view body) {
   constexpr std::size_t kOnStack = 512;
   if (body.size() <= kOnStack) {
     char room[kOnStack];
     return core::Value(std::string_view(room, decodeBody(body, room)));
   }
-  std::string out(body.size(), '\0');
-  out.resize(decodeBody(body, out.data()));
-  return core::Value(std::move(out));
+  constexpr std::size_t kKept = std::size_t{1} << 20;  // larger bodies get room of their own
+  thread_local std::unique_ptr<char[]> kept;
+  std::unique_ptr<char[]> own;
+  char* room = nullptr;
+  if (body.size() > kKept) {
+    own.reset(new char[body.size()]);
+    room = own.get();
+  } else {
+    if (!kept) kept.reset(new char[kKept]);
+    room = kept.get();
+  }
+  return core::Value(std::string(room, decodeBody(body, room)));
 }
 
 }  // namespace jsonkit::literal

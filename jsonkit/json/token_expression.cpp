@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+
 #include <rigprobe/core/activation.h>
 
 namespace jsonkit::tokens {
@@ -55,6 +56,16 @@ constexpr std::array<std::uint8_t, 256> makeClasses() {
   return t;
 }
 constexpr std::array<std::uint8_t, 256> kClasses = makeClasses();
+
+// For each byte after a reverse solidus, in any letter case: the length of the escape it begins
+// (6 for \\u, whose four digits are still to be checked), or 0.
+constexpr std::array<std::uint8_t, 256> makeEscapeLengths() {
+  std::array<std::uint8_t, 256> t{};
+  for (const char c : std::string_view("\"/\\bfnrtBFNRT")) t[static_cast<unsigned char>(c)] = 2;
+  t['u'] = t['U'] = 6;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kEscapeLength = makeEscapeLengths();
 
 bool is(char c, ByteClass cls) noexcept {
   return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
@@ -133,40 +144,15 @@ std::size_t numberEnd(std::string_view text, std::size_t at) noexcept {
 }
 
 // Where the string literal that begins with the quotation mark at stops: just past its closing
-// quotation mark (closed true), or at the byte that ends it unclosed (closed false).
-// Passes plain bytes from i on, eight at a time while none of the eight is a quotation mark, a
-// reverse solidus or a control byte (a TAB stops the run too; the caller takes it as plain).
-std::size_t plainRun(std::string_view text, std::size_t i) noexcept {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  while (i + 8 <= text.size()) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    const std::uint64_t quote = w ^ (kOnes * '"');
-    const std::uint64_t slash = w ^ (kOnes * '\\');
-    // A byte below 0x20, or one equal to the quotation mark or the solidus, sets its high bit.
-    // Bytes after the first such byte may set theirs through a borrow, the first one never: it
-    // is where the run ends.
-    const std::uint64_t special =
-        (((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash)) &
-        kHighs;
-    if (special) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(special)
-                                                                 : std::countl_zero(special);
-      return i + static_cast<std::size_t>(bit / 8);
-    }
-    i += 8;
-  }
-  return i;
-}
-
+// quotation mark (closed true), or at the byte that ends it unclosed (closed false). After each
+// escape the plain run that follows is passed as a whole again.
 std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
                       bool* escaped = nullptr) noexcept {
   const std::size_t n = text.size();
   std::size_t i = plainRun(text, at + 1);
   while (i < n) {
-    if (is(text[i], kStringPlain)) {
-      ++i;
+    if (text[i] == '\t') {
+      i = plainRun(text, i + 1);
       continue;
     }
     if (text[i] == '"') {
@@ -175,16 +161,15 @@ std::size_t stringEnd(std::string_view text, std::size_t at, bool& closed,
     }
     if (text[i] != '\\' || i + 1 >= n) break;  // a control byte, or a reverse solidus at the end
     if (escaped) *escaped = true;
-    const char e = lower(text[i + 1]);
-    if (e == '"' || e == '/' || e == '\\' || e == 'b' || e == 'f' || e == 'n' || e == 'r' ||
-        e == 't') {
-      i += 2;
-    } else if (e == 'u' && n - i >= 6 && is(text[i + 2], kHex) && is(text[i + 3], kHex) &&
-               is(text[i + 4], kHex) && is(text[i + 5], kHex)) {
-      i += 6;
+    const std::uint8_t length = kEscapeLength[static_cast<unsigned char>(text[i + 1])];
+    if (length == 2 || (length == 6 && n - i >= 6 && is(text[i + 2], kHex) &&
+                        is(text[i + 3], kHex) && is(text[i + 4], kHex) && is(text[i + 5], kHex))) {
+      i += length;
     } else {
       break;
     }
+    // Escapes mostly follow each other (text in another script), or a plain run follows.
+    if (i < n && text[i] != '\\') i = plainRun(text, i);
   }
   closed = false;
   return i;
@@ -237,7 +222,7 @@ bool Cursor::next(Span& token) noexcept {
   }
 }
 
-std::size_t literalEnd(std::string_view text, std::size_t at, bool& escaped) noexcept {
+std::size_t literalEndFrom(std::string_view text, std::size_t at, bool& escaped) noexcept {
   bool closed = false;
   escaped = false;
   const std::size_t end = stringEnd(text, at, closed, &escaped);

@@ -57,8 +57,8 @@ class Walk {
         std::string_view token;
         bool escaped = false;
         if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
-        put(escaped ? literal::decodedValue(token)
-                    : core::Value(token.substr(1, token.size() - 2)));
+        const std::string_view body = token.substr(1, token.size() - 2);
+        put(escaped ? literal::escapedValue(body) : core::Value(body));
         return true;
       }
       case od::json_type::number:
@@ -103,7 +103,7 @@ class Walk {
         keyCount >= kCheckedFrom &&
         keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, keyCount));
     ids_.resize(idsStart);
-    core::Value container = tokens::valueOf("{", tokens::OpenObject);
+    core::Value container(container::make(keyCount));
     const std::size_t n = values_.size() - start;
     container::adoptCollected(core::ObjectView(container),
                               std::span<core::Value>(values_.data() + start, n),
@@ -163,7 +163,7 @@ class Walk {
     std::string_view token;
     bool escaped = false;
     if (!literal(raw, token, escaped)) return SharedKeys::kNone;
-    id = keys_.of(token);
+    id = keys_.of(token, escaped);
     if (isFirst) {
       keys_.opened(holder, id);
     } else {

@@ -16,7 +16,9 @@ CORE_API const ClassRep* methodOwner(ObjectView obj, const Symbol& message) noex
 
 // A new instance of the class whose members are all NIL, made without sending new or init: for
 // a library creating many objects of its own class whose init leaves the members NIL anyway.
-// (Object::classRep of the class object names the class.)
-CORE_API Object bareInstance(const ClassRep& cls);
+// (Object::classRep of the class object names the class.) stateRoom bytes more follow the
+// instance's native state in its allocation (sizeof of the state's type on from its start), for
+// a state whose last member can use them; none without a native state.
+CORE_API Object bareInstance(const ClassRep& cls, std::size_t stateRoom = 0);
 
 }  // namespace core

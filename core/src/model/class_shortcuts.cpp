@@ -11,8 +11,8 @@ const ClassRep* methodOwner(ObjectView obj, const Symbol& message) noexcept {
   return m->owner;
 }
 
-Object bareInstance(const ClassRep& cls) {
-  return detail::ObjectRep::instance(&cls);
+Object bareInstance(const ClassRep& cls, std::size_t stateRoom) {
+  return detail::ObjectRep::instance(&cls, stateRoom);
 }
 
 }  // namespace core

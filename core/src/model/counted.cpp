@@ -3,6 +3,7 @@
 // Destroying an array drops its elements, which may drop further arrays, and so on. Instead of
 // recursing, the first destruction on a thread drains a queue: representations whose last
 // reference goes while a drain is running are linked into the queue and destroyed by the loop.
+// Strings hold nothing and are freed at once.
 // The queue lives in trivially destructible thread-locals, so it is usable at thread exit too.
 #include <cstring>
 #include <new>
@@ -38,12 +39,12 @@ void free(Counted* c, Counted::Type type) noexcept {
 }  // namespace
 
 ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
-                           const NativeStateType* native) {
+                           const NativeStateType* native, std::size_t stateRoom) {
   std::size_t size = sizeof(ObjectRep) + slotCount * sizeof(Value);
   std::size_t stateAt = 0;
   if (native) {
     stateAt = (size + native->align - 1) / native->align * native->align;
-    size = stateAt + native->size;
+    size = stateAt + native->size + stateRoom;
   }
   void* mem = heap::allocate(size);
   auto* rep = new (mem) ObjectRep(c, classObject, slotCount);
@@ -120,6 +121,10 @@ void destroy(Counted* c) noexcept {
   static_assert(alignof(StringRep) > kTypeBits && alignof(ArrayRep) > kTypeBits &&
                 alignof(BlockRep) > kTypeBits && alignof(ObjectRep) > kTypeBits);
   const Counted::Type type = c->type();
+  if (type == Counted::Type::String) {  // holds nothing: freed at once, while it is in the cache
+    StringRep::free(static_cast<StringRep*>(c));
+    return;
+  }
   if (type == Counted::Type::Object && ReceiverHold::adopt(c)) return;
   if (draining) {
     c->header.deadLink = deadHead;

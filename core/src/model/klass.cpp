@@ -160,8 +160,9 @@ void resolveFallbacks(ClassRep& cls) {
 
 }  // namespace
 
-Object detail::ObjectRep::instance(const ClassRep* cls) {
-  return Access::adoptObject(ObjectRep::make(cls, false, cls->slotCount, cls->nativeType));
+Object detail::ObjectRep::instance(const ClassRep* cls, std::size_t stateRoom) {
+  return Access::adoptObject(
+      ObjectRep::make(cls, false, cls->slotCount, cls->nativeType, stateRoom));
 }
 
 ClassBuilder& ClassBuilder::superclass(const Value& classObject) {

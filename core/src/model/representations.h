@@ -86,12 +86,14 @@ struct BlockRep final : Counted {
 
 // An object and its slots in one allocation: the slots follow the representation.
 struct ObjectRep final : Counted {
-  // The native state, when given, follows the slots in the same allocation.
+  // The native state, when given, follows the slots in the same allocation, and stateRoom bytes
+  // follow the state.
   static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
-                         const NativeStateType* native = nullptr);
+                         const NativeStateType* native = nullptr, std::size_t stateRoom = 0);
   static void free(ObjectRep* rep) noexcept;
-  // A new instance of cls: NIL slots and the native state its class declares.
-  static Object instance(const ClassRep* cls);
+  // A new instance of cls: NIL slots and the native state its class declares, with stateRoom
+  // bytes after it.
+  static Object instance(const ClassRep* cls, std::size_t stateRoom = 0);
 
   Value* slots() noexcept { return reinterpret_cast<Value*>(this + 1); }
 

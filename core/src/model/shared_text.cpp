@@ -23,7 +23,15 @@ Value SharedText::copy() noexcept {
   detail::StringRep* rep = detail::Access::stringRepOf(text_);
   if (!rep) return text_;  // the empty string has no representation
   if (credit_ == 0) {
-    rep->header.live.refs.fetch_add(kBatch, std::memory_order_relaxed);
+    auto& refs = rep->header.live.refs;
+    if (refs.load(std::memory_order_relaxed) == 1) {
+      // The only holder: no other thread has a reference to take one from. The first copy takes
+      // its own without an atomic step and without a batch, so that a text copied once (most keys
+      // of a document whose objects each have their own) costs no atomic step at all.
+      refs.store(2, std::memory_order_relaxed);
+      return detail::Access::adoptString(rep);
+    }
+    refs.fetch_add(kBatch, std::memory_order_relaxed);
     credit_ = kBatch;
   }
   --credit_;

@@ -236,8 +236,9 @@ TEST(JsonContainer, KeysWithEqualHashesStayApart) {
 }
 
 // Keys whose CRC-32 is the given one: a prefix of their own, then four bytes that steer the CRC
-// there (CRC-32 is easy to steer, which is why tables do not probe by it). Keys whose steering
-// bytes change in lower case are left out.
+// there (CRC-32 is easy to steer). Keys whose steering
+// bytes change in lower case are left out. (Where a table looks keys up by it, a search gives up
+// after a few slots.)
 std::vector<std::string> keysWithHash(std::uint32_t target, int count) {
   std::array<std::uint32_t, 256> table{};
   std::array<std::uint8_t, 256> byTopByte{};
@@ -287,6 +288,66 @@ TEST(JsonContainer, ManyKeysOfOneHashStayApartAndAreFound) {
 TEST(JsonContainer, ReadKeysWithEqualHashesStayApart) {
   const Value v = jsonkit::JSON_UNSERIALIZE(Value(R"({"codding":"x","gnu":"y","GNU":"z"})"));
   EXPECT_EQ(write(v), R"({"codding":"x","gnu":"z"})");
+}
+
+// The hash of a key is the CRC-32 of its text in lower case, taken eight bytes at a time and then
+// byte by byte: every length around a word's size, in either case, and letters beyond ASCII.
+TEST(JsonContainer, KeyHashIsTheCrc32OfTheLowerCaseText) {
+  struct Case {
+    std::string_view key;
+    std::uint32_t crc;
+  };
+  const Case cases[] = {
+      {"", 0x0},
+      {"a", 0xe8b7be43},
+      {"A", 0xe8b7be43},
+      {"Id", 0xbf396750},
+      {"VALUE", 0x1d775834},
+      {"abcdefgh", 0xaeef2a50},
+      {"AbCdEfGh", 0xaeef2a50},
+      {"123456789", 0xcbf43926},
+      {"BRBGTD167", 0xdf2fd4c9},
+      {"A longer key of MANY words, 33 b", 0x1daa1c63},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(jsonkit::keyHash(c.key), c.crc) << c.key;
+  }
+  // Bytes that are no letter, next to A, Z, a and z, are not lowered; Windows-1252 capitals are.
+  const std::string bytes = "@[`{AZaz\x8a\xc4\xd7\xde\xdf\x9f" "0_";
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    for (std::size_t n = 1; at + n <= bytes.size(); ++n) {
+      const std::string key = bytes.substr(at, n);
+      std::string lower = key;
+      for (char& ch : lower) ch = static_cast<char>(core::lowerByte(static_cast<unsigned char>(ch)));
+      std::uint32_t crc = 0xFFFFFFFFu;
+      for (const char ch : lower) {
+        crc ^= static_cast<unsigned char>(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+      }
+      EXPECT_EQ(jsonkit::keyHash(key), crc ^ 0xFFFFFFFFu) << at << " " << n;
+    }
+  }
+}
+
+// Read keys of one hash, each in an object of its own and all in one object, are all kept apart
+// and found: the reader's search of the keys read gives up on them and keeps each its own.
+TEST(JsonContainer, ReadKeysOfOneHashAreAllKept) {
+  const std::vector<std::string> keys = keysWithHash(0x12345678u, 120);
+  std::string each = "[";
+  std::string all = "{";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string member = write(Value(keys[i])) + ":" + std::to_string(i);
+    each += (i ? ",{" : "{") + member + "}";
+    all += (i ? "," : "") + member;
+  }
+  each += "]";
+  all += "}";
+  EXPECT_EQ(write(jsonkit::JSON_UNSERIALIZE(Value(each))), each);
+  EXPECT_EQ(write(jsonkit::JSON_UNSERIALIZE(Value(all))), all);
+  const Value read = jsonkit::JSON_UNSERIALIZE(Value(all));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(read.send("get_prop", keys[i]), Value(static_cast<std::int64_t>(i))) << i;
+  }
 }
 
 }  // namespace

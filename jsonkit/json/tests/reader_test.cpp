@@ -132,6 +132,26 @@ TEST(JsonReader, ReadsAnObjectWithManyKeys) {
   EXPECT_EQ(v.send("get_prop", "k0"), Value(0));
 }
 
+// A read object keeps up to a few dozen properties in its own allocation: each size around the
+// limits holds its properties, finds them in any letter case and takes more, which move out.
+TEST(JsonReader, ReadObjectsOfEachSizeTakeMoreProperties) {
+  for (const int n : {1, 2, 3, 4, 15, 16, 17, 40}) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}";
+    const Value v = JSON_UNSERIALIZE(Value(text));
+    ASSERT_EQ(write(v), text) << n;
+    std::string more = text.substr(0, text.size() - 1);
+    for (int i = n; i < n + 70; ++i) {
+      v.send("set_prop", "x" + std::to_string(i), i);
+      more += ",\"x" + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    v.send("set_prop", "K0", "first");
+    EXPECT_EQ(write(v), more.replace(more.find(":0"), 2, ":\"first\"") + "}") << n;
+    for (int i = 1; i < n; ++i) EXPECT_EQ(v.send("get_prop", "K" + std::to_string(i)), Value(i)) << n;
+  }
+}
+
 TEST(JsonReader, ReadsLongStringLiterals) {
   // Plain bytes, and escapes, which cost a matcher that backtracks the most.
   for (const std::string& unit : {std::string("x"), std::string("\\\"")}) {
