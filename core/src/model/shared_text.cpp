@@ -21,7 +21,7 @@ SharedText& SharedText::operator=(SharedText&& other) noexcept {
 
 Value SharedText::copy() noexcept {
   detail::StringRep* rep = detail::Access::stringRepOf(text_);
-  if (!rep) return text_;  // the empty string has no representation
+  if (!rep) return text_;  // the empty string and a short one have no representation
   if (credit_ == 0) {
     auto& refs = rep->header.live.refs;
     if (refs.load(std::memory_order_relaxed) == 1) {
