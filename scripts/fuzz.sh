@@ -96,7 +96,11 @@ fuzz_one() {
   args+=("$dir/fuzz-corpus/$name")  # new inputs go to the first folder
   [ -n "$seeds" ] && args+=("$seeds")
   [[ $stem == json_* ]] && args+=("$jsonSeeds")
-  UBSAN_OPTIONS=print_stacktrace=1 "$exe" "${args[@]}" >"$logs/$name.log" 2>&1 || status=$?
+  # The fuzzer's own limits end an input that runs long; a process that stops making progress
+  # altogether (a lost wake-up, say) is ended from outside, so that it fails the run instead of
+  # holding it up (exit 124).
+  UBSAN_OPTIONS=print_stacktrace=1 timeout -k 10 "$((seconds + 300))" "$exe" "${args[@]}" \
+    >"$logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$logs/$name.status"
 }
 
