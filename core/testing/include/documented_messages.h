@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <rigprobe/core/value.h>
 #include "core_internal/class_messages.h"
@@ -67,6 +70,22 @@ inline std::vector<std::string> definedMessages(const Value& classObject) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A class, and the header (a path in the source tree) whose table documents its messages.
+struct DocumentedClass {
+  const char* className;
+  Value classObject;
+  const char* header;
+};
+
+// Expects each class's table to list exactly the messages the class declares.
+inline void expectTablesMatchClasses(std::initializer_list<DocumentedClass> classes) {
+  for (const DocumentedClass& c : classes) {
+    const std::string header = std::string(FAMILY_SOURCE_DIR) + "/" + c.header;
+    EXPECT_EQ(documentedMessages(header, c.className), definedMessages(c.classObject))
+        << c.className << " in " << c.header;
+  }
 }
 
 }  // namespace core::testing

@@ -1,7 +1,5 @@
 // Each class's message table in its header lists exactly the messages the class declares, so
 // the reference cannot drift from the definitions.
-#include <string>
-
 #include <gtest/gtest.h>
 
 #include <rigprobe/core/core.h>
@@ -13,15 +11,8 @@
 #include <rigprobe/toolbelt/tokenlist.h>
 #include "documented_messages.h"
 
-using core::testing::definedMessages;
-using core::testing::documentedMessages;
-
 TEST(DocumentedMessages, CollectionsTablesMatchTheClasses) {
-  struct Case {
-    const char* className;
-    core::Value classObject;
-    const char* header;
-  } cases[] = {
+  core::testing::expectTablesMatchClasses({
       {"ArrayList", toolbelt::ARRAYLIST(), "toolbelt/include/rigprobe/toolbelt/arraylist.h"},
       {"ArrayQueue", toolbelt::ARRAYQUEUE(), "toolbelt/include/rigprobe/toolbelt/arrayqueue.h"},
       {"TokenList", toolbelt::TOKENLIST(), "toolbelt/include/rigprobe/toolbelt/tokenlist.h"},
@@ -31,10 +22,5 @@ TEST(DocumentedMessages, CollectionsTablesMatchTheClasses) {
        "toolbelt/include/rigprobe/toolbelt/arrayservice.h"},
       {"ArrayKonverter", toolbelt::ARRAYKONVERTER(),
        "toolbelt/include/rigprobe/toolbelt/arraykonverter.h"},
-  };
-  for (const Case& c : cases) {
-    const std::string header = std::string(FAMILY_SOURCE_DIR) + "/" + c.header;
-    EXPECT_EQ(documentedMessages(header, c.className), definedMessages(c.classObject))
-        << c.className << " in " << c.header;
-  }
+  });
 }
