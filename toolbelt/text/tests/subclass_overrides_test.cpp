@@ -74,6 +74,9 @@ TEST(StringBuilderSubclass, MethodsReachTheOverrides) {
        [](const Value& sb) { sb.send("appendLine", 2.25); }, "2,25\r\n"},
       {"_convertValue", commaConvert, "append(2.25)",
        [](const Value& sb) { sb.send("append", 2.25); }, "2,25"},
+      // A text goes through the override too, also after the first append asked for it.
+      {"_convertValue", commaConvert, "append(\"1.5\") twice",
+       [](const Value& sb) { sb.send("append", "1.5").send("append", "2.5"); }, "1,52,5"},
       {"_convertValue", commaConvert, "appendLine(2.25)",
        [](const Value& sb) { sb.send("appendLine", 2.25); }, "2,25\r\n"},
       {"_convertValue", commaConvert, "appendLineValue(1.5) twice",
