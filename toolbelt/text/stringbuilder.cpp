@@ -14,6 +14,7 @@
 #include "core_internal/class_shortcuts.h"
 #include "core_internal/native_state.h"
 #include "core_internal/slot_handle.h"
+#include "core_internal/text_buffer.h"
 #include <rigprobe/toolbelt/stringbuilder.h>
 #include <rigprobe/toolbelt/strings.h>
 
@@ -35,11 +36,16 @@ Slots& slots() {
 }
 
 // The bytes appended since cString was last brought up to date: appending adds to them in
-// place, without a new string value per append. Beside them, whether the instance's class keeps
-// this class's _convertValue: an instance never changes its class, so that is asked once.
+// place, without a new string value per append, and joining them makes the text without a copy.
+// Beside them, what an append asks of the instance's class: whether it keeps this class's
+// _convertValue, and where cString lives. An instance never changes its class, so both are
+// asked once, at the first append.
 struct Pending : core::NativeState {
   enum class Convert : unsigned char { Unknown, Own, Overridden };
-  std::string bytes;
+  core::TextBuffer bytes;
+  // The instance's cString slot (it lives as long as the instance); null where the class serves
+  // the name otherwise.
+  core::Value* text = nullptr;
   Convert convert = Convert::Unknown;
 };
 
@@ -75,13 +81,20 @@ core::Value toSelf(core::ObjectView self, const core::Symbol& m, Method own, A&&
   return self.send(m, std::forward<A>(args)...);
 }
 
+[[gnu::noinline]] void learn(core::ObjectView self, Pending& st) {
+  st.text = slots().text.place(self);
+  st.convert = runsOwn(self, messages().convertValue) ? Pending::Convert::Own
+                                                         : Pending::Convert::Overridden;
+}
+
+Pending& learned(core::ObjectView self, Pending& st) {
+  if (st.convert == Pending::Convert::Unknown) [[unlikely]] learn(self, st);
+  return st;
+}
+
 // Whether the builder's _convertValue is this class's own.
 bool ownsConvert(core::ObjectView self, Pending& st) {
-  if (st.convert == Pending::Convert::Unknown) [[unlikely]] {
-    st.convert = runsOwn(self, messages().convertValue) ? Pending::Convert::Own
-                                                           : Pending::Convert::Overridden;
-  }
-  return st.convert == Pending::Convert::Own;
+  return learned(self, st).convert == Pending::Convert::Own;
 }
 
 core::Value convertValue(const core::Value& x, bool nilAsEmpty) {
@@ -104,17 +117,28 @@ Pending& state(core::ObjectView self) {
   return core::nativeState<Pending>(self);
 }
 
-std::string& pending(core::ObjectView self) {
+core::TextBuffer& pending(core::ObjectView self) {
   return state(self).bytes;
+}
+
+// Drops the waiting bytes and their room.
+void discard(core::TextBuffer& bytes) noexcept {
+  (void)bytes.take();
+}
+
+// cString read as a member, for a class that serves it otherwise or a text that is none.
+[[gnu::noinline]] void checkText(core::ObjectView self) {
+  core::Value keep;
+  const core::Value& text = slots().text.read(self, keep);
+  if (!text.isString()) (void)text.str();  // raises
 }
 
 // A starting text given as something else than a string fails at the first append, as
 // adding text to it would.
 void addPiece(core::ObjectView self, Pending& to, std::string_view piece) {
-  core::Value keep;
-  const core::Value& text = slots().text.read(self, keep);
-  if (!text.isString()) (void)text.str();  // raises
-  to.bytes.append(piece);
+  const core::Value* text = learned(self, to).text;
+  if (!text || !text->isString()) [[unlikely]] checkText(self);
+  to.bytes.put(piece);
 }
 
 void addPiece(core::ObjectView self, std::string_view piece) {
@@ -124,24 +148,25 @@ void addPiece(core::ObjectView self, std::string_view piece) {
 // Replaces the whole text, waiting pieces included.
 void setText(core::ObjectView self, core::Value text) {
   slots().text.assign(self, std::move(text));
-  std::string().swap(pending(self));
+  discard(pending(self));
 }
 
 // cString with the waiting pieces joined in; none wait afterwards.
 core::Value joined(core::ObjectView self) {
   core::Value keep;
   const core::Value& text = slots().text.read(self, keep);
-  std::string& waiting = pending(self);
-  if (waiting.empty()) return text;
-  std::string all;
+  core::TextBuffer& waiting = pending(self);
+  if (waiting.size() == 0) return text;
+  core::Value result;
   if (text.str().empty()) {
-    all.swap(waiting);  // the waiting bytes become the text as they are
+    result = waiting.take();  // the waiting bytes become the text as they are
   } else {
-    all.reserve(text.str().size() + waiting.size());
-    all.append(text.str());
-    all.append(waiting);
+    core::TextBuffer all;
+    (void)all.room(text.str().size() + waiting.size());
+    all.put(text.str());
+    all.put(waiting.view());
+    result = all.take();
   }
-  core::Value result(std::move(all));
   setText(self, result);
   return result;
 }
@@ -155,7 +180,7 @@ std::int64_t length(core::ObjectView self) {
 core::Value init(core::ObjectView self, core::Args& a) {
   slots().text.assign(self, a.get(1).isNil() ? core::Value("") : a.get(1));
   slots().capacity.assign(self, a.get(2).isNil() ? core::Value(0) : a.get(2));
-  std::string().swap(pending(self));
+  discard(pending(self));
   return self;
 }
 
