@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <rigprobe/core/api.h>
+#include <rigprobe/core/one_thread.h>
 
 namespace core::detail {
 
@@ -35,7 +36,13 @@ struct CORE_API Counted {
 static_assert(sizeof(Counted) == 8);
 
 inline void retain(Counted* c) noexcept {
-  if (c) c->header.live.refs.fetch_add(1, std::memory_order_relaxed);
+  if (!c) return;
+  auto& refs = c->header.live.refs;
+  if (oneThread()) {
+    refs.store(refs.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  } else {
+    refs.fetch_add(1, std::memory_order_relaxed);
+  }
 }
 CORE_API void destroy(Counted* c) noexcept;
 // The holder of the only reference needs no atomic step: no other thread holds one to take
@@ -46,6 +53,8 @@ inline void release(Counted* c) noexcept {
   if (refs.load(std::memory_order_acquire) == 1) {
     refs.store(0, std::memory_order_relaxed);
     destroy(c);
+  } else if (oneThread()) {
+    refs.store(refs.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);  // stays >= 1
   } else if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     destroy(c);
   }

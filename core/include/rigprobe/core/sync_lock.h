@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include <rigprobe/core/api.h>
+#include <rigprobe/core/one_thread.h>
 
 namespace core {
 
@@ -22,8 +23,12 @@ class CORE_API SyncLock {
       ++depth_;
       return;
     }
-    std::uint32_t expected = 0;
-    if (!state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) lockContended();
+    if (detail::oneThread() && state_.load(std::memory_order_relaxed) == 0) {
+      state_.store(1, std::memory_order_relaxed);  // no other thread to take it meanwhile
+    } else {
+      std::uint32_t expected = 0;
+      if (!state_.compare_exchange_strong(expected, 1, std::memory_order_acquire)) lockContended();
+    }
     owner_.store(me, std::memory_order_relaxed);
     depth_ = 1;
   }
