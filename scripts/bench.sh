@@ -3,6 +3,8 @@
 # the family beside the peer a user would pick instead, with the ratio family / peer (below 1:
 # the family is faster). The Google Benchmark JSON and console output of each program stay in
 # build-bench/results. json_bench reads its documents as bench/json_bench.cpp says (JSON_BENCH_DATA).
+# The programs run with the allocators keeping freed memory (see below); run one by hand with the
+# same two variables to compare.
 #
 #   bash scripts/bench.sh [extra benchmark flags, e.g. --benchmark_filter=Read]
 set -euo pipefail
@@ -16,6 +18,12 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFAMILY_BENCH=ON -DFAM
   >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target "${programs[@]}"
 mkdir -p "$dir/results"
+# Freed memory stays in the process, for the C library's allocator (the peers') and mimalloc (the
+# value core's heap) alike. On virtual machines that hand freed pages back to the host, touching a
+# fresh page costs microseconds (about 12 us on a Firecracker guest), and a benchmark that grows a
+# buffer per iteration would time the host's page faults instead of the code.
+export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=4294967295
+export MIMALLOC_ALLOW_DECOMMIT=0
 for program in "${programs[@]}"; do
   echo "-- running $program" >&2
   "$dir/bench/$program" --benchmark_format=console --benchmark_out_format=json \
