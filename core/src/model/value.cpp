@@ -39,24 +39,25 @@ Value::Value(std::string&& s)
   if (s.size() >= kAdoptFrom) u_.rep = detail::StringRep::adopt(std::move(s));
 }
 
+// The representations' types are complete here: no call to reach their counted headers.
 Value::Value(const Array& a) noexcept : kind_(Kind::Array) {
-  u_.rep = a.asCounted();
+  u_.rep = detail::Access::rep(a);
   detail::retain(u_.rep);
 }
 Value::Value(Array&& a) noexcept : kind_(Kind::Array) {
-  u_.rep = a.asCounted();
+  u_.rep = detail::Access::rep(a);
   a.rep_ = nullptr;
 }
 Value::Value(const Block& b) noexcept : kind_(Kind::Block) {
-  u_.rep = b.asCounted();
+  u_.rep = detail::Access::rep(b);
   detail::retain(u_.rep);
 }
 Value::Value(ObjectView o) noexcept : kind_(Kind::Object) {
-  u_.rep = o.asCounted();
+  u_.rep = detail::Access::rep(o);
   detail::retain(u_.rep);
 }
 Value::Value(Object&& o) noexcept : kind_(Kind::Object) {
-  u_.rep = o.asCounted();
+  u_.rep = detail::Access::rep(o);
   o.rep_ = nullptr;
 }
 
