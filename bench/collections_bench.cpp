@@ -1,7 +1,8 @@
 // Collections against the peers a user would pick instead:
 // - ArrayQueue against a mutex-guarded std::deque, filling and then draining n values for n of
 //   1,000 to 1,000,000; the time per element stays flat (and the complexity fit linear) while
-//   every get takes position 1 of aQueue off the array.
+//   every get takes position 1 of aQueue off the array; once more, last, in a process where a
+//   second thread runs.
 // - ooArrayService::directorySub against `find DIR -type f` on one generated tree of 100,000
 //   files in 1,000 folders, both in this run.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <rigprobe/core/core.h>
 #include <rigprobe/toolbelt/arrayqueue.h>
 #include <rigprobe/toolbelt/arrayservice.h>
+#include "second_thread.h"
 
 extern char** environ;
 
@@ -139,6 +141,18 @@ void FindTypeF(benchmark::State& state) {
 
 BENCHMARK(DirectorySub)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FindTypeF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Filling and draining in a process where a second thread runs (registered last: see
+// second_thread.h).
+void ArrayQueueFillAndDrainThreaded(benchmark::State& state) {
+  startSecondThread();
+  ArrayQueueFillAndDrain(state);
+}
+BENCHMARK(ArrayQueueFillAndDrainThreaded)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 1'000'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // - STRTRANAT against GNU sed 's/abc/x/gI' on the same 10 MB file with 1,000,000 occurrences;
 //   both sides read the file and write the result to /dev/null. ratio = STRTRANAT / sed.
 // - STRTRANVAR with n placeholders against successive STRTRAN passes, one per placeholder.
-// - n StringBuilder appends against std::string::append.
+// - n StringBuilder appends against std::string::append, also in a process with a second thread.
 // The family's sides report their complexity, which must come out linear.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include <rigprobe/core/core.h>
 #include <rigprobe/toolbelt/stringbuilder.h>
 #include <rigprobe/toolbelt/strings.h>
+#include "second_thread.h"
 
 extern char** environ;
 
@@ -156,6 +157,17 @@ void BM_StdString_Appends(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_StdString_Appends)
+    ->RangeMultiplier(10)
+    ->Range(10'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The same appends in a process where a second thread runs (registered last: see second_thread.h).
+void BM_StringBuilder_Appends_Threaded(benchmark::State& state) {
+  startSecondThread();
+  BM_StringBuilder_Appends(state);
+}
+BENCHMARK(BM_StringBuilder_Appends_Threaded)
     ->RangeMultiplier(10)
     ->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond)
