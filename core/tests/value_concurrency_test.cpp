@@ -4,6 +4,7 @@
 // SYNC lock of the object that owns it. The sanitizer build runs these under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <rigprobe/core/compiler.h>
 #include <rigprobe/core/core.h>
+#include "core_internal/native_state.h"
 
 using namespace core;
 
@@ -49,7 +51,47 @@ Value BAG() {
   });
 }
 
+// Instances whose native state is gone: an object of this class tells when it is destroyed.
+std::atomic<int> watchedGone{0};
+struct Watched final : NativeState {
+  ~Watched() override { watchedGone.fetch_add(1); }
+};
+Value WATCHED() {
+  return defineClass("ValueConcurrencyWatched",
+                     [](ClassBuilder& c) { declareNativeState<Watched>(c); });
+}
+
 }  // namespace
+
+// While the process has one thread, counts and SYNC locks step without locked instructions;
+// afterwards every step is atomic. Copies counted before the threads started and the many made
+// and dropped on them agree: the object lives until its last handle goes, and then goes once.
+// (ctest runs each test in a process of its own, so this one starts with a single thread.)
+TEST(ValueConcurrency, CountsStayExactAcrossTheStartOfThreads) {
+  Value object = WATCHED().send("new");
+  const Value text(std::string(100, 'x'));
+  std::vector<Value> early(8, object);
+  {
+    std::lock_guard lock(ObjectView(object).syncLock());  // taken and freed by the one thread
+  }
+  int inside = 0;
+  onThreads([&](int) {
+    for (int round = 0; round < 5000 * kRounds; ++round) {
+      const Value a = object;
+      const Value b = a;
+      const Value c = text;
+      (void)b;
+      (void)c;
+    }
+    std::lock_guard lock(ObjectView(object).syncLock());
+    ++inside;
+  });
+  EXPECT_EQ(inside, kThreads);
+  early.clear();
+  EXPECT_EQ(watchedGone.load(), 0);
+  object = Value();
+  EXPECT_EQ(watchedGone.load(), 1);
+}
 
 // Threads read one array of every kind of value at once, each through a handle of its own; the
 // creating thread drops its handle while they run, so the last reference goes on one of them.
