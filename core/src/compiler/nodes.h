@@ -47,6 +47,10 @@ class Node {
   Node& operator=(const Node&) = delete;
 
   virtual Value eval(Frame& f) const = 0;
+  // The leaves an operator reads in place instead of through eval (see Operand): a constant's
+  // value, and the 1-based position of a parameter of the block being evaluated (0 if none).
+  virtual const Value* constantValue() const noexcept { return nullptr; }
+  virtual int localParam() const noexcept { return 0; }
   std::size_t pos() const noexcept { return pos_; }
   // Height of the subtree; the parser bounds it so that evaluating and freeing stay shallow.
   std::size_t height() const noexcept { return height_; }
