@@ -90,11 +90,7 @@ class BlockLiteral final : public Node {
  public:
   BlockLiteral(std::size_t pos, const Function* fn) : Node(pos), fn_(fn) {}
   Value eval(Frame& f) const override {
-    const Function* fn = fn_;
-    NativeFn body = [fn, env = f.env, program = f.program](Args& a) {
-      return fn->call(a, env, program);
-    };
-    return Value(Block(std::move(body), fn->source));
+    return Value(Block(fn_->closure(f.env, f.program), fn_->source));
   }
 
  private:
@@ -402,24 +398,55 @@ Value Modifier::apply(Value& cell, Value r) const {
   return old;
 }
 
-Value Function::call(Args& args, const EnvRef& outer, const ProgramRef& program) const {
-  NestingGuard guard;
-  auto run = [&](const EnvRef& env) {
-    Frame f{args, env, program};
-    // Most blocks are one expression: its value goes straight to the caller.
-    if (body.size() == 1) return body.front()->eval(f);
-    Value last;
-    for (const NodePtr& n : body) last = n->eval(f);
-    return last;
-  };
-  if (!capturedParams) return run(outer);
-  auto env = std::make_shared<Env>(outer, params);
-  for (std::size_t i = 0; i < params; ++i) env->cells[i] = &args[static_cast<int>(i + 1)];
-  struct Detach {
-    Env& env;
-    ~Detach() { env.detach(); }
-  } detach{*env};
-  return run(env);
+Value Function::runSequence(Frame& f) const {
+  Value last;
+  for (const NodePtr& n : body) last = n->eval(f);
+  return last;
+}
+
+namespace {
+
+// A block made from a literal: the literal's function, the environment of the evaluation that
+// made the block, and the program that owns both. It is defined beside the nodes so that
+// std::function's call compiles the evaluation in, which saves a call on every evaluation.
+class Closure {
+ public:
+  Closure(const Function* fn, EnvRef env, ProgramRef program) noexcept
+      : fn_(fn), env_(std::move(env)), program_(std::move(program)) {}
+
+  Value operator()(Args& args) const {
+    NestingGuard guard;
+    if (fn_->capturedParams) return withOwnEnvironment(args);
+    Frame f{args, env_, program_};
+    return fn_->run(f);
+  }
+
+ private:
+  // The parameters read by nested blocks get an environment, which keeps them for the blocks
+  // that outlive this evaluation.
+  __attribute__((noinline)) Value withOwnEnvironment(Args& args) const {
+    auto env = std::make_shared<Env>(env_, fn_->params);
+    for (std::size_t i = 0; i < fn_->params; ++i) {
+      env->cells[i] = &args[static_cast<int>(i + 1)];
+    }
+    struct Detach {
+      Env& env;
+      ~Detach() { env.detach(); }
+    } detach{*env};
+    const EnvRef& shared = env;
+    Frame f{args, shared, program_};
+    return fn_->run(f);
+  }
+
+  const Function* fn_;
+  EnvRef env_;
+  ProgramRef program_;
+};
+
+}  // namespace
+
+NativeFn Function::closure(EnvRef outer, ProgramRef program) const {
+  return Closure(this, std::move(outer), std::move(program));
 }
 
 Value& OuterParam::cell(Frame& f) const noexcept {
