@@ -433,8 +433,7 @@ class Closure {
       Env& env;
       ~Detach() { env.detach(); }
     } detach{*env};
-    const EnvRef& shared = env;
-    Frame f{args, shared, program_};
+    Frame f{args, env, program_};
     return fn_->run(f);
   }
 
