@@ -1,6 +1,7 @@
 // Fixed batches of sends for counting instructions under callgrind (scripts/callgrind_sends.sh),
 // beside the same batches in Lua (and std::string, a locked std::deque): counts that, unlike times, do not move with the host's CPU.
 // Each batch runs in a function of its own name, which the script gives to --toggle-collect.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include <rigprobe/core/compiler.h>
 #include <rigprobe/core/core.h>
 #include "lua_peer.h"
 #include <rigprobe/toolbelt/arraylist.h>
@@ -37,6 +39,14 @@ function add_batch(n)
   local obj = List.new()
   for i = 1, n do obj:add(i) end
 end
+
+local function f(x) return x * 2 + 1 end
+
+function function_batch(n)
+  local s = 0
+  for i = 1, n do s = s + f(i) end
+  return s
+end
 )";
 
 __attribute__((noinline)) void lua_count(LuaPeer& lua) {
@@ -45,6 +55,17 @@ __attribute__((noinline)) void lua_count(LuaPeer& lua) {
 
 __attribute__((noinline)) void lua_add(LuaPeer& lua) {
   lua.call("add_batch", kBatch);
+}
+
+__attribute__((noinline)) void lua_function(LuaPeer& lua) {
+  lua.call("function_batch", kBatch);
+}
+
+// The same function as a compiled block, called as compiler_bench calls it.
+__attribute__((noinline)) void block_call(const core::Block& b) {
+  std::int64_t s = 0;
+  for (int i = 1; i <= kBatch; ++i) s += b(i).intUnchecked();
+  asm volatile("" : : "r"(s));  // the sum counts as used
 }
 
 __attribute__((noinline)) void list_count_symbol(const core::Value& list) {
@@ -105,6 +126,8 @@ int main() {
   // instructions per send.
   lua_count(lua);
   lua_add(lua);
+  lua_function(lua);
+  block_call(core::compileBlock("{|x| x * 2 + 1}"));
   list_count_symbol(list);
   list_count_literal(list);
   list_add(toolbelt::ARRAYLIST());

@@ -11,7 +11,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 printf '%-20s %14s %10s\n' batch instructions per-call
 for fn in lua_count list_count_symbol list_count_literal lua_add list_add queue_fill_drain \
-          locked_deque_fill_drain builder_append std_string_append; do
+          locked_deque_fill_drain builder_append std_string_append lua_function block_call; do
   valgrind --tool=callgrind --callgrind-out-file="$out/$fn" --toggle-collect="*$fn*" \
     "$exe" >/dev/null 2>&1
   ir=$(callgrind_annotate "$out/$fn" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')

@@ -150,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         EvalCase{"{|| PVALUE(2)}", {Value("x"), Value("y")}, Value("y")},
         EvalCase{"{|| PVALUE(5)}", {Value("x")}, Value()},
         EvalCase{"{|a| a := 5, a * 2}", {Value(1)}, Value(10)},
+        // The left operand is read before the right one assigns it.
+        EvalCase{"{|a| a + (a := 5)}", {Value(1)}, Value(6)},
+        EvalCase{"{|a| a - a++}", {Value(3)}, Value(0)},
+        EvalCase{"{|a| (a := 5) + a}", {Value(1)}, Value(10)},
         EvalCase{"{|a, b| a := b := 4, a + b}", {}, Value(8)},
         EvalCase{"{|a| a += 2, a *= 3, a -= 1, a /= 2, a}", {Value(1)}, Value(4)},
         EvalCase{"{|a| a %= 4, a **= 2, a ^= 1}", {Value(7)}, Value(9)},

@@ -25,11 +25,7 @@ Block compiled(std::string_view source,
   }
   blockc::ProgramRef shared = std::move(program);
   const blockc::Function* outermost = shared->functions.front().get();
-  NativeFn run = [shared, outermost](Args& args) {
-    static const blockc::EnvRef kNoEnv;
-    return outermost->call(args, kNoEnv, shared);
-  };
-  return Block(std::move(run), outermost->source);
+  return Block(outermost->closure(nullptr, shared), outermost->source);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "compiler/operand.h"
 #include "compiler/ops.h"
 #include <rigprobe/core/error.h>
 
@@ -12,7 +13,9 @@ namespace {
 // Nested evaluations of compiled blocks on one thread. A block that evaluates itself without
 // end would otherwise run the stack out; past the limit the evaluation raises instead.
 constexpr int kMaxNesting = 2000;
-thread_local int tNesting = 0;
+// Initial-exec: counted on every evaluation, so one load from the thread pointer rather than a
+// call to look up the library's thread-local block.
+__attribute__((tls_model("initial-exec"))) constinit thread_local int tNesting = 0;
 
 struct NestingGuard {
   NestingGuard() {
@@ -41,6 +44,7 @@ class Constant final : public Node {
  public:
   Constant(std::size_t pos, Value v) : Node(pos), value_(std::move(v)) {}
   Value eval(Frame&) const override { return value_; }
+  const Value* constantValue() const noexcept override { return &value_; }
 
  private:
   Value value_;
@@ -52,6 +56,7 @@ class LocalParam final : public Target {
   // A parameter the caller left out gets a cell of the callee's own when assigned; reading it
   // before makes none.
   Value eval(Frame& f) const override { return f.args.get(n_); }
+  int localParam() const noexcept override { return n_; }
   Value modify(Frame& f, const Modifier& m) const override {
     Value r = m.rhs->eval(f);
     return m.apply(f.args[n_], std::move(r));
@@ -85,11 +90,7 @@ class BlockLiteral final : public Node {
  public:
   BlockLiteral(std::size_t pos, const Function* fn) : Node(pos), fn_(fn) {}
   Value eval(Frame& f) const override {
-    const Function* fn = fn_;
-    NativeFn body = [fn, env = f.env, program = f.program](Args& a) {
-      return fn->call(a, env, program);
-    };
-    return Value(Block(std::move(body), fn->source));
+    return Value(Block(fn_->closure(f.env, f.program), fn_->source));
   }
 
  private:
@@ -101,18 +102,27 @@ class BlockLiteral final : public Node {
 template <BinaryFn Op>
 class Binary final : public Node {
  public:
-  Binary(std::size_t pos, NodePtr l, NodePtr r) : Node(pos), l_(std::move(l)), r_(std::move(r)) {
-    below(l_.get());
-    below(r_.get());
+  // The right operand is evaluated after the left one has been read, so the left one is read in
+  // place only when the right one cannot assign it.
+  Binary(std::size_t pos, NodePtr l, NodePtr r)
+      : Node(pos), l_(std::move(l), Operand::isLeaf(*r)), r_(std::move(r), true) {
+    below(l_.node());
+    below(r_.node());
   }
   Value eval(Frame& f) const override {
-    Value a = l_->eval(f);
-    Value b = r_->eval(f);
-    return Op(a, b);
+    if (const Value* a = l_.peek(f)) return withLeft(f, *a);
+    Value a = l_.node()->eval(f);
+    return withLeft(f, a);
   }
 
  private:
-  NodePtr l_, r_;
+  Value withLeft(Frame& f, const Value& a) const {
+    if (const Value* b = r_.peek(f)) return Op(a, *b);
+    Value b = r_.node()->eval(f);
+    return Op(a, b);
+  }
+
+  Operand l_, r_;
 };
 
 // .AND. and .OR. evaluate their right side only when the left one does not decide.
@@ -388,22 +398,54 @@ Value Modifier::apply(Value& cell, Value r) const {
   return old;
 }
 
-Value Function::call(Args& args, const EnvRef& outer, const ProgramRef& program) const {
-  NestingGuard guard;
-  auto run = [&](const EnvRef& env) {
-    Frame f{args, env, program};
-    Value last;
-    for (const NodePtr& n : body) last = n->eval(f);
-    return last;
-  };
-  if (!capturedParams) return run(outer);
-  auto env = std::make_shared<Env>(outer, params);
-  for (std::size_t i = 0; i < params; ++i) env->cells[i] = &args[static_cast<int>(i + 1)];
-  struct Detach {
-    Env& env;
-    ~Detach() { env.detach(); }
-  } detach{*env};
-  return run(env);
+Value Function::runSequence(Frame& f) const {
+  Value last;
+  for (const NodePtr& n : body) last = n->eval(f);
+  return last;
+}
+
+namespace {
+
+// A block made from a literal: the literal's function, the environment of the evaluation that
+// made the block, and the program that owns both. It is defined beside the nodes so that
+// std::function's call compiles the evaluation in, which saves a call on every evaluation.
+class Closure {
+ public:
+  Closure(const Function* fn, EnvRef env, ProgramRef program) noexcept
+      : fn_(fn), env_(std::move(env)), program_(std::move(program)) {}
+
+  Value operator()(Args& args) const {
+    NestingGuard guard;
+    if (fn_->capturedParams) return withOwnEnvironment(args);
+    Frame f{args, env_, program_};
+    return fn_->run(f);
+  }
+
+ private:
+  // The parameters read by nested blocks get an environment, which keeps them for the blocks
+  // that outlive this evaluation.
+  __attribute__((noinline)) Value withOwnEnvironment(Args& args) const {
+    auto env = std::make_shared<Env>(env_, fn_->params);
+    for (std::size_t i = 0; i < fn_->params; ++i) {
+      env->cells[i] = &args[static_cast<int>(i + 1)];
+    }
+    struct Detach {
+      Env& env;
+      ~Detach() { env.detach(); }
+    } detach{*env};
+    Frame f{args, env, program_};
+    return fn_->run(f);
+  }
+
+  const Function* fn_;
+  EnvRef env_;
+  ProgramRef program_;
+};
+
+}  // namespace
+
+NativeFn Function::closure(EnvRef outer, ProgramRef program) const {
+  return Closure(this, std::move(outer), std::move(program));
 }
 
 Value& OuterParam::cell(Frame& f) const noexcept {

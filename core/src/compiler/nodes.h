@@ -47,6 +47,10 @@ class Node {
   Node& operator=(const Node&) = delete;
 
   virtual Value eval(Frame& f) const = 0;
+  // The leaves an operator reads in place instead of through eval (see Operand): a constant's
+  // value, and the 1-based position of a parameter of the block being evaluated (0 if none).
+  virtual const Value* constantValue() const noexcept { return nullptr; }
+  virtual int localParam() const noexcept { return 0; }
   std::size_t pos() const noexcept { return pos_; }
   // Height of the subtree; the parser bounds it so that evaluating and freeing stay shallow.
   std::size_t height() const noexcept { return height_; }
@@ -89,7 +93,19 @@ struct Function {
   NodeList body;
   std::string source;
 
-  Value call(Args& args, const EnvRef& outer, const ProgramRef& program) const;
+  // What a block made from this literal runs, inside the environment outer (null for the
+  // outermost block); program keeps the tree alive for as long as the block lives.
+  NativeFn closure(EnvRef outer, ProgramRef program) const;
+  // The value of the body evaluated in f: that of its last expression, NIL when it has none.
+  Value run(Frame& f) const {
+    // Most blocks are one expression: its value goes straight to the caller, and the caller
+    // keeps no loop state across the call.
+    if (body.size() == 1) return body.front()->eval(f);
+    return runSequence(f);
+  }
+
+ private:
+  Value runSequence(Frame& f) const;
 };
 
 struct Program {

@@ -28,7 +28,9 @@ const std::string& Block::source() const noexcept {
 }
 
 Value Block::eval(Args& args) const {
-  Activation act(rep_->frameName, rep_->cls);
+  // Entered inline: this is on the path of every evaluation. The line is set by the sends and
+  // calls the block makes.
+  Activation act = detail::Access::enter(rep_->frameName, rep_->cls, 0);
   return rep_->fn(args);
 }
 
