@@ -142,13 +142,9 @@ void FindTypeF(benchmark::State& state) {
 BENCHMARK(DirectorySub)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FindTypeF)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Filling and draining in a process where a second thread runs (registered last: see
-// second_thread.h).
-void ArrayQueueFillAndDrainThreaded(benchmark::State& state) {
-  startSecondThread();
-  ArrayQueueFillAndDrain(state);
-}
-BENCHMARK(ArrayQueueFillAndDrainThreaded)
+// Filling and draining in a process where a second thread runs (registered last).
+BENCHMARK(inThreadedProcess<ArrayQueueFillAndDrain>)
+    ->Name("ArrayQueueFillAndDrainThreaded")
     ->RangeMultiplier(10)
     ->Range(1'000, 1'000'000)
     ->Unit(benchmark::kMicrosecond)

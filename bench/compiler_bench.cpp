@@ -4,21 +4,12 @@
 
 #include <rigprobe/core/compiler.h>
 #include <rigprobe/core/core.h>
+#include "block_peer.h"
 #include "lua_peer.h"
 
 namespace {
 
 constexpr int kBatch = 1000;
-
-const char* kLuaFunction = R"(
-local function f(x) return x * 2 + 1 end
-
-function call_batch(n)
-  local s = 0
-  for i = 1, n do s = s + f(i) end
-  return s
-end
-)";
 
 void LuaFunction(benchmark::State& state) {
   LuaPeer lua(kLuaFunction);
@@ -27,7 +18,7 @@ void LuaFunction(benchmark::State& state) {
 }
 
 void CompiledBlock(benchmark::State& state) {
-  core::Block b = core::compileBlock("{|x| x * 2 + 1}");
+  core::Block b = core::compileBlock(kBlockText);
   for (auto _ : state) {
     std::int64_t s = 0;
     for (int i = 1; i <= kBatch; ++i) s += b(i).intUnchecked();

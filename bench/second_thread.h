@@ -5,6 +5,8 @@
 // figures.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <thread>
 
@@ -16,4 +18,12 @@ inline void startSecondThread() {
     return true;
   }();
   (void)started;
+}
+
+// Runs the benchmark function Bench in a process where a second thread runs:
+//   BENCHMARK(inThreadedProcess<ArrayQueueFillAndDrain>)->Name("ArrayQueueFillAndDrainThreaded")
+template <void (*Bench)(benchmark::State&)>
+void inThreadedProcess(benchmark::State& state) {
+  startSecondThread();
+  Bench(state);
 }

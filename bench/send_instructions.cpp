@@ -11,6 +11,7 @@
 
 #include <rigprobe/core/compiler.h>
 #include <rigprobe/core/core.h>
+#include "block_peer.h"
 #include "lua_peer.h"
 #include <rigprobe/toolbelt/arraylist.h>
 #include <rigprobe/toolbelt/arrayqueue.h>
@@ -39,14 +40,6 @@ function add_batch(n)
   local obj = List.new()
   for i = 1, n do obj:add(i) end
 end
-
-local function f(x) return x * 2 + 1 end
-
-function function_batch(n)
-  local s = 0
-  for i = 1, n do s = s + f(i) end
-  return s
-end
 )";
 
 __attribute__((noinline)) void lua_count(LuaPeer& lua) {
@@ -58,7 +51,7 @@ __attribute__((noinline)) void lua_add(LuaPeer& lua) {
 }
 
 __attribute__((noinline)) void lua_function(LuaPeer& lua) {
-  lua.call("function_batch", kBatch);
+  lua.call("call_batch", kBatch);
 }
 
 // The same function as a compiled block, called as compiler_bench calls it.
@@ -119,6 +112,7 @@ __attribute__((noinline)) void locked_deque_fill_drain() {
 
 int main() {
   LuaPeer lua(kLuaList);
+  LuaPeer luaFunction(kLuaFunction);
   core::Value list = toolbelt::ARRAYLIST().send("new");
   for (int i = 1; i <= 10; ++i) list.send("add", i);
   core::Value queue = core::newObject(toolbelt::ARRAYQUEUE());
@@ -126,8 +120,8 @@ int main() {
   // instructions per send.
   lua_count(lua);
   lua_add(lua);
-  lua_function(lua);
-  block_call(core::compileBlock("{|x| x * 2 + 1}"));
+  lua_function(luaFunction);
+  block_call(core::compileBlock(kBlockText));
   list_count_symbol(list);
   list_count_literal(list);
   list_add(toolbelt::ARRAYLIST());

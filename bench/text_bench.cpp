@@ -162,12 +162,9 @@ BENCHMARK(BM_StdString_Appends)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-// The same appends in a process where a second thread runs (registered last: see second_thread.h).
-void BM_StringBuilder_Appends_Threaded(benchmark::State& state) {
-  startSecondThread();
-  BM_StringBuilder_Appends(state);
-}
-BENCHMARK(BM_StringBuilder_Appends_Threaded)
+// The same appends in a process where a second thread runs (registered last).
+BENCHMARK(inThreadedProcess<BM_StringBuilder_Appends>)
+    ->Name("BM_StringBuilder_Appends_Threaded")
     ->RangeMultiplier(10)
     ->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond)
