@@ -8,8 +8,9 @@
 // Threads. Values carry no lock of their own; what several threads may do with shared values:
 // - Scalars and strings never change: any number of threads may read them at once.
 // - Handles (Value, Array, Block, Object) may be copied and dropped on any thread at any time:
-//   reference counts are atomic, and whichever thread drops the last reference frees the
-//   representation. Each thread works on handles of its own, though: one handle variable is a
+//   reference counts are atomic once the process has a second thread (before that they step
+//   without locked instructions, as nothing else can see them: one_thread.h), and whichever
+//   thread drops the last reference frees the representation. Each thread works on handles of its own, though: one handle variable is a
 //   plain C++ object that several threads may read at once but no thread may assign while
 //   another uses it (copy it into the thread instead).
 // - The elements of an array and the members of an object have no lock. Any number of threads
