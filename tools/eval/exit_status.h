@@ -1,10 +1,12 @@
 // The exit statuses of rigprobe-eval (see rigprobe-eval.1).
 #pragma once
 
+#include <tool_common/command_line.h>
+
 namespace rigprobe_eval {
 
-constexpr int kOk = 0;
+using tool_common::kOk;
 constexpr int kFailed = 1;  // a text did not compile or failed while evaluating
-constexpr int kUsage = 2;   // a usage error, or the standard streams failed
+using tool_common::kUsage;  // a usage error, or the standard streams failed
 
 }  // namespace rigprobe_eval

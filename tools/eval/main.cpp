@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <tool_common/command_line.h>
+
 #include "exit_status.h"
 #include "library_functions.h"
 #include "modes.h"
@@ -42,11 +44,6 @@ constexpr const char* kUsageText =
     "1 when a text failed (the others are still evaluated); 2 for a usage error,\n"
     "standard input that cannot be read or standard output that cannot be written.\n";
 
-int usageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
-  return kUsage;
-}
-
 int run(const std::vector<std::string>& texts) {
   registerLibraryFunctions();
   if (!texts.empty()) return evaluateTexts(texts);
@@ -57,25 +54,11 @@ int run(const std::vector<std::string>& texts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> texts;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionsEnd || !arg.starts_with('-')) {
-      texts.emplace_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (arg == "--help") {
-      std::fputs(kUsageText, stdout);
-      return kOk;
-    } else if (arg == "--version") {
-      std::printf("%s %s\n", kProgram, RIGPROBE_EVAL_VERSION);
-      return kOk;
-    } else {
-      return usageError("unknown option '" + std::string(arg) +
-                        "' (put -- before a text that starts with a hyphen)");
-    }
-  }
+  const tool_common::Tool tool{kProgram, RIGPROBE_EVAL_VERSION, kUsageText,
+                               " (put -- before a text that starts with a hyphen)"};
+  const tool_common::Arguments args = tool_common::readArguments(tool, argc, argv);
+  if (args.exitStatus) return *args.exitStatus;
+  const std::vector<std::string>& texts = args.operands;
   const int status = run(texts);
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));

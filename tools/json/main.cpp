@@ -12,6 +12,7 @@
 #include <rigprobe/core/value.h>
 #include <rigprobe/jsonkit/json.h>
 #include <rigprobe/jsonkit/validate.h>
+#include <tool_common/command_line.h>
 
 namespace {
 
@@ -19,9 +20,9 @@ constexpr const char* kProgram = "rigprobe-json";
 // How standard input is named in messages (it is read for no FILE and for the FILE "-").
 constexpr const char* kStdinName = "<stdin>";
 
-constexpr int kOk = 0;
+using tool_common::kOk;
+using tool_common::kUsage;
 constexpr int kFault = 1;
-constexpr int kUsage = 2;
 
 constexpr const char* kUsageText =
     "Usage: rigprobe-json check [FILE...]\n"
@@ -114,32 +115,19 @@ int rewrite(const std::string& file, core::Value (*layout)(const core::Value&)) 
   return kOk;
 }
 
+const tool_common::Tool kTool{kProgram, RIGPROBE_JSON_VERSION, kUsageText, "",
+                              /*dashIsOperand=*/true};
+
 int usageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
-  return kUsage;
+  return tool_common::usageError(kTool, message);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionsEnd || arg == "-" || !arg.starts_with('-')) {
-      words.emplace_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (arg == "--help") {
-      std::fputs(kUsageText, stdout);
-      return kOk;
-    } else if (arg == "--version") {
-      std::printf("%s %s\n", kProgram, RIGPROBE_JSON_VERSION);
-      return kOk;
-    } else {
-      return usageError("unknown option '" + std::string(arg) + "'");
-    }
-  }
+  const tool_common::Arguments args = tool_common::readArguments(kTool, argc, argv);
+  if (args.exitStatus) return *args.exitStatus;
+  const std::vector<std::string>& words = args.operands;
   if (words.empty()) return usageError("no command given");
   const std::string command = words.front();
   std::vector<std::string> files(words.begin() + 1, words.end());
