@@ -37,8 +37,8 @@
 namespace jsonkit {
 
 // What a container keeps of its properties. What only containers of more than a few dozen
-// properties need, or those whose pairs were asked for, is kept apart, so that the small objects
-// documents are full of stay small.
+// properties need, those whose pairs were asked for, or those the reader left unclosed, is kept
+// apart, so that the small objects documents are full of stay small.
 struct ContainerState : core::NativeState {
   // Once the pairs were asked for: they and their hashes, in the same order, and the
   // assignments of the members so far.
@@ -56,22 +56,40 @@ struct ContainerState : core::NativeState {
     std::size_t pairs = 0;
     std::size_t hashes = 0;
   };
+  struct Rare {
+    std::unique_ptr<Listed> listed;  // once the pairs were asked for
+    std::unique_ptr<Index> index;
+    core::Value collected;  // m_unserialize_info
+  };
 
   // Its own constructor, so that making the state does not first zero the inline room.
   ContainerState() noexcept {}
 
-  std::unique_ptr<Listed> listed;  // once the pairs were asked for
-  std::unique_ptr<Index> index;
-  PropertyStore flat;  // until then; last, so that room after the state extends its own
+  Listed* listed() const noexcept { return rare ? rare->listed.get() : nullptr; }
+  Index* index() const noexcept { return rare ? rare->index.get() : nullptr; }
+  Rare& rareParts() {
+    if (!rare) rare = std::make_unique<Rare>();
+    return *rare;
+  }
 
   // The assignments of the members so far.
-  std::uint32_t assignments() const noexcept { return listed ? listed->assignments : 0; }
+  std::uint32_t assignments() const noexcept {
+    const Listed* l = listed();
+    return l ? l->assignments : 0;
+  }
 
+  // Drops the properties; m_unserialize_info stays.
   void clear() noexcept {
     flat.clear();
-    listed.reset();
-    index.reset();
+    if (rare) {
+      rare->listed.reset();
+      rare->index.reset();
+    }
   }
+
+  std::unique_ptr<Rare> rare;
+  PropertyStore flat;  // until the pairs were asked for; last, so that room after the state
+                       // extends its own
 };
 
 class PropertyTable {
@@ -85,7 +103,7 @@ class PropertyTable {
 
   // Whether the properties are kept flat, as this library made them; otherwise a subclass was
   // handed the list of pairs and may have changed it in any way.
-  bool flat() const { return !state_.listed; }
+  bool flat() const { return !state_.listed(); }
 
   std::size_t size() const { return flat() ? state_.flat.size() : pairCount(); }
   const core::Value& key(std::size_t pos) const {
