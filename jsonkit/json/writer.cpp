@@ -165,12 +165,7 @@ void appendDate(core::TextBuffer& out, const core::Value& d) {
 
 void appendValue(core::TextBuffer& out, const core::Value& v, WriteContext& ctx);
 
-void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
-  if (recurs(ctx, v)) {
-    out.put("null");
-    return;
-  }
-  ChainLink link(ctx, v);
+void appendElements(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
   const core::ArrayItems& items = core::ArrayView(v).items();
   out.put('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
@@ -179,6 +174,15 @@ void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx)
     appendValue(out, items[i], ctx);
   }
   out.put(']');
+}
+
+void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
+  if (recurs(ctx, v)) {
+    out.put("null");
+    return;
+  }
+  ChainLink link(ctx, v);
+  appendElements(out, v, ctx);
 }
 
 // Gives back what a container deferred once its text is written, also when writing it failed.
@@ -203,6 +207,17 @@ class DeferredPart {
 
 bool writtenInPlace(const core::Value& v) noexcept {
   return v.kind() != core::Kind::Array && v.kind() != core::Kind::Object;
+}
+
+// Whether v is an array of nothing but values written in place (the empty array among them),
+// one that the chain has room for: it can neither recur nor lock nor reach a caller's code, so a
+// container writes it under its lock, without a link of its own, as it writes a number.
+bool scalarArray(const core::Value& v, const WriteContext& ctx) noexcept {
+  if (!v.isArray() || ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) return false;
+  for (const core::Value& e : core::ArrayView(v).items()) {
+    if (!writtenInPlace(e)) return false;
+  }
+  return true;
 }
 
 // What JSON_Container's json_escape_self returns. The container's lock is held only while its
@@ -234,6 +249,10 @@ void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& c
       const core::Value& value = table.value(i);
       if (writtenInPlace(value)) {
         appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
+        continue;
+      }
+      if (scalarArray(value, ctx)) {
+        appendElements(*to, value, ctx);
         continue;
       }
       to = &ctx.deferredText;

@@ -223,6 +223,31 @@ TEST(JsonWriter, NestingPastTheLimitRaisesInsteadOfOverflowing) {
   }
 }
 
+// A container writes an array of plain values at once, under its lock; that array still counts
+// as a level of nesting.
+TEST(JsonWriter, ArraysOfPlainValuesInContainersCountTowardsTheLimit) {
+  const auto nested = [](int depth, const Value& innermost) {
+    const Value root = core::newObject(jsonkit::JSON_CONTAINER());
+    Value at = root;
+    for (int i = 2; i < depth; ++i) {
+      const Value next = core::newObject(jsonkit::JSON_CONTAINER());
+      at.send("set_prop", "a", next);
+      at = next;
+    }
+    at.send("set_prop", "a", innermost);
+    return root;
+  };
+  const std::pair<Value, std::string> innermosts[] = {{Value(Array{}), "[]"},
+                                                      {Value(Array{1, "x", true}), R"([1,"x",true])"}};
+  for (const auto& [innermost, text] : innermosts) {
+    const std::string written = write(nested(jsonkit::kMaxWriteDepth, innermost));
+    EXPECT_TRUE(written.ends_with(R"({"a":)" + text + std::string(jsonkit::kMaxWriteDepth - 1, '}')))
+        << text;
+    EXPECT_THROW(write(nested(jsonkit::kMaxWriteDepth + 1, innermost)), core::ErrorException)
+        << text;
+  }
+}
+
 // Each array and object around a hook shows its step, innermost first, also for values written
 // after others that showed none.
 TEST(JsonWriter, WriterActivationsAreOnTheStackOfHooks) {
