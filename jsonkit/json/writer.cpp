@@ -21,6 +21,7 @@
 
 #include "container.h"
 #include "container_text.h"
+#include "decimal_digits.h"
 #include <rigprobe/core/activation.h>
 #include <rigprobe/core/dates.h>
 #include <rigprobe/core/error.h>
@@ -140,8 +141,8 @@ bool recurs(WriteContext& ctx, const core::Value& v) {
 }
 
 void appendInteger(core::TextBuffer& out, std::int64_t n) {
-  char* p = out.room(20);  // "-9223372036854775808"
-  out.commit(static_cast<std::size_t>(std::to_chars(p, p + 20, n).ptr - p));
+  char* p = out.room(digits::kRoom);
+  out.commit(static_cast<std::size_t>(digits::writeSigned(p, n) - p));
 }
 
 // "%f": fixed point with six decimals. A value that is not finite has no JSON number: null.
