@@ -42,7 +42,11 @@ class Walk {
   // The value v stands for, put on the list; holder is the key it stands under.
   bool value(od::value& v, SharedKeys::Id holder) {
     od::json_type type;
-    if (v.type().get(type)) return false;
+    return !v.type().get(type) && typed(v, type, holder);
+  }
+
+  // The same, of a value whose type is known.
+  bool typed(od::value& v, od::json_type type, SharedKeys::Id holder) {
     switch (type) {
       case od::json_type::object: {
         od::object object;
@@ -118,7 +122,10 @@ class Walk {
     const std::size_t start = values_.size();
     for (auto element : array) {
       od::value v;
-      if (std::move(element).get(v) || !value(v, holder)) return false;
+      od::json_type type;
+      if (std::move(element).get(v) || v.type().get(type)) return false;
+      // Numbers, which long arrays are mostly made of, without the call that serves any value.
+      if (type == od::json_type::number ? !number(v) : !typed(v, type, holder)) return false;
     }
     core::Value made(core::Array::taking(values_.data() + start, values_.data() + values_.size()));
     forget(start);
@@ -176,7 +183,7 @@ class Walk {
   // those it gives as floating zero or beyond the int64 range, which are read again by their
   // token: -0 and other integral forms; and mantissas of more than 19 significant digits, which
   // simdjson 3.0's number reading leaves at 0.0 (its slow path writes to a copy).
-  bool number(od::value& v) {
+  [[gnu::always_inline]] bool number(od::value& v) {
     od::number n;
     if (v.get_number().get(n)) return false;
     switch (n.get_number_type()) {
