@@ -56,15 +56,8 @@ class Walk {
         od::array array;
         return !v.get_array().get(array) && nested([&] { return elements(array, holder); });
       }
-      case od::json_type::string: {
-        od::raw_json_string raw;
-        std::string_view token;
-        bool escaped = false;
-        if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
-        const std::string_view body = token.substr(1, token.size() - 2);
-        put(escaped ? literal::escapedValue(body) : core::Value(body));
-        return true;
-      }
+      case od::json_type::string:
+        return string(v);
       case od::json_type::number:
         return number(v);
       case od::json_type::boolean: {
@@ -97,7 +90,17 @@ class Walk {
       values_.push_back(key.text.copy());
       hashes_.push_back(key.hash);
       ids_.push_back(id);
-      if (!value(field.value(), id)) return false;
+      // Strings and numbers, which most members hold, without the call that serves any value.
+      od::value& v = field.value();
+      od::json_type type;
+      if (v.type().get(type)) return false;
+      if (type == od::json_type::string) {
+        if (!string(v)) return false;
+      } else if (type == od::json_type::number) {
+        if (!number(v)) return false;
+      } else if (!typed(v, type, id)) {
+        return false;
+      }
       previous = id;
     }
     // Objects seldom name a key twice: when the keys of a larger object are known to differ,
@@ -177,6 +180,17 @@ class Walk {
       keys_.followed(previous, id);
     }
     return id;
+  }
+
+  // A string as the token reader takes it.
+  [[gnu::always_inline]] bool string(od::value& v) {
+    od::raw_json_string raw;
+    std::string_view token;
+    bool escaped = false;
+    if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
+    const std::string_view body = token.substr(1, token.size() - 2);
+    put(escaped ? literal::escapedValue(body) : core::Value(body));
+    return true;
   }
 
   // Numbers as the token reader converts them. The parser gives the same for every number but
