@@ -180,18 +180,37 @@ const core::ClassRep& classRep() {
   return rep;
 }
 
-Object make(std::size_t properties) {
+namespace {
+
+// make () and its state.
+Object madeWithRoom(std::size_t properties, ContainerState*& state) {
   // What new gives: init leaves every member NIL, as a bare instance has them. Room for the
   // properties follows the state, whose property store ends it.
   constexpr std::size_t kInlineUpTo = 16;  // larger objects gain nothing by one allocation less
-  if (properties == 0 || properties > kInlineUpTo) return core::bareInstance(classRep());
+  const bool inlined = properties > 0 && properties <= kInlineUpTo;
   const std::size_t room =
-      properties * PropertyStore::kBytesPerProperty - PropertyStore::kOwnInlineBytes;
+      inlined ? properties * PropertyStore::kBytesPerProperty - PropertyStore::kOwnInlineBytes : 0;
   Object o = core::bareInstance(classRep(), room);
-  ContainerState& state = core::nativeState<ContainerState>(o);
-  if (reinterpret_cast<const unsigned char*>(&state) + sizeof(ContainerState) == state.flat.end()) {
-    state.flat.extendInline(properties);
+  state = &core::nativeState<ContainerState>(o);
+  if (inlined &&
+      reinterpret_cast<const unsigned char*>(state) + sizeof(ContainerState) == state->flat.end()) {
+    state->flat.extendInline(properties);
   }
+  return o;
+}
+
+}  // namespace
+
+Object make(std::size_t properties) {
+  ContainerState* state = nullptr;
+  return madeWithRoom(properties, state);
+}
+
+Object madeOf(std::span<Value> list, std::span<const std::uint32_t> keyHashes,
+              bool keysDistinct) {
+  ContainerState* state = nullptr;
+  Object o = madeWithRoom(list.size() / 2, state);
+  PropertyTable(*state, true).adopt(list, keyHashes, keysDistinct);
   return o;
 }
 

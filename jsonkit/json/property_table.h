@@ -97,6 +97,9 @@ class PropertyTable {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   explicit PropertyTable(core::ObjectView container);
+  // The table of a state at hand; ownClass as ownClass () tells it.
+  PropertyTable(ContainerState& state, bool ownClass) noexcept
+      : state_(state), ownClass_(ownClass) {}
 
   // Whether the container is an instance of JSON_Container itself, not of a subclass.
   bool ownClass() const { return ownClass_; }

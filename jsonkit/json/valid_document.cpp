@@ -110,11 +110,10 @@ class Walk {
         keyCount >= kCheckedFrom &&
         keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, keyCount));
     ids_.resize(idsStart);
-    core::Value container(container::make(keyCount));
     const std::size_t n = values_.size() - start;
-    container::adoptCollected(core::ObjectView(container),
-                              std::span<core::Value>(values_.data() + start, n),
-                              std::span<const std::uint32_t>(hashes_.data() + start, n), distinct);
+    core::Value container(container::madeOf(std::span<core::Value>(values_.data() + start, n),
+                                            std::span<const std::uint32_t>(hashes_.data() + start, n),
+                                            distinct));
     forget(start);
     put(std::move(container));
     return true;
