@@ -184,11 +184,32 @@ class Walk {
   // A string as the token reader takes it.
   [[gnu::always_inline]] bool string(od::value& v) {
     od::raw_json_string raw;
+    if (v.get_raw_json_string().get(raw)) return false;
+    const auto at = static_cast<std::size_t>(raw.raw() - text_.data()) - 1;
+    const std::size_t stop = tokens::plainRun(text_, at + 1);
+    if (stop < text_.size() && text_[stop] == '"') {  // no escape: the body as it stands
+      put(core::Value(text_.substr(at + 1, stop - at - 1)));
+      return true;
+    }
+    if (stop < text_.size() && text_[stop] == '\\' && escapedString(v, at)) return true;
     std::string_view token;
     bool escaped = false;
-    if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
+    if (!literal(raw, token, escaped)) return false;
     const std::string_view body = token.substr(1, token.size() - 2);
     put(escaped ? literal::escapedValue(body) : core::Value(body));
+    return true;
+  }
+
+  // A string with an escape whose literal starts at `at`, in one pass: its end is where the
+  // parser found it, and the scanner matches the literal to there exactly when every escape and
+  // byte of it is one the scanner takes; false, and nothing put, when one is not.
+  bool escapedString(od::value& v, std::size_t at) {
+    std::string_view token = v.raw_json_token();  // the literal and the blanks after it
+    while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
+    if (token.size() < 2 || token.back() != '"' || token.data() != text_.data() + at) return false;
+    std::optional<core::Value> value = literal::scannedEscapedValue(token.substr(1, token.size() - 2));
+    if (!value) return false;
+    put(std::move(*value));
     return true;
   }
 
