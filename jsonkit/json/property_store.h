@@ -32,6 +32,7 @@ class PropertyStore {
   std::size_t size() const noexcept { return size_; }
   Property& operator[](std::size_t pos) noexcept { return props()[pos]; }
   const Property& operator[](std::size_t pos) const noexcept { return props()[pos]; }
+  const Property* data() const noexcept { return props(); }
   std::uint32_t hash(std::size_t pos) const noexcept { return hashes()[pos]; }
   const std::uint32_t* hashes() const noexcept {
     return reinterpret_cast<const std::uint32_t*>(props() + room());

@@ -259,7 +259,7 @@ void PropertyTable::indexPosition(std::size_t pos) {
 
 void PropertyTable::rebuildIndex() {
   const std::size_t n = hashCount();
-  if (state_.rare) state_.rare->index.reset();
+  if (ContainerState::Rare* r = state_.rare()) r->index.reset();
   if (n <= kScanLimit) return;
   std::size_t capacity = 2 * kScanLimit;
   while (capacity < 2 * n) capacity *= 2;  // at most half full
@@ -273,7 +273,7 @@ void PropertyTable::rebuildIndex() {
   try {
     for (std::size_t pos = 0; pos < n; ++pos) indexPosition(pos);
   } catch (...) {
-    if (state_.rare) state_.rare->index.reset();
+    if (ContainerState::Rare* r = state_.rare()) r->index.reset();
     throw;
   }
   noteIndexed();

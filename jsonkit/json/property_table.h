@@ -23,6 +23,7 @@
 // written) is seen at the next access.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -64,12 +65,28 @@ struct ContainerState : core::NativeState {
 
   // Its own constructor, so that making the state does not first zero the inline room.
   ContainerState() noexcept {}
+  ~ContainerState() override { delete rare(); }
 
-  Listed* listed() const noexcept { return rare ? rare->listed.get() : nullptr; }
-  Index* index() const noexcept { return rare ? rare->index.get() : nullptr; }
+  // The rarer parts, null until first needed. m_unserialize_info is reached without the lock
+  // and the others under it: the parts are made at most once, by whichever thread comes first,
+  // and each keeps its own members apart.
+  Rare* rare() const noexcept { return rare_.load(std::memory_order_acquire); }
   Rare& rareParts() {
-    if (!rare) rare = std::make_unique<Rare>();
-    return *rare;
+    if (Rare* r = rare()) return *r;
+    auto fresh = std::make_unique<Rare>();
+    Rare* made = nullptr;
+    if (rare_.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel)) {
+      return *fresh.release();
+    }
+    return *made;  // another thread's
+  }
+  Listed* listed() const noexcept {
+    const Rare* r = rare();
+    return r ? r->listed.get() : nullptr;
+  }
+  Index* index() const noexcept {
+    const Rare* r = rare();
+    return r ? r->index.get() : nullptr;
   }
 
   // The assignments of the members so far.
@@ -81,13 +98,16 @@ struct ContainerState : core::NativeState {
   // Drops the properties; m_unserialize_info stays.
   void clear() noexcept {
     flat.clear();
-    if (rare) {
-      rare->listed.reset();
-      rare->index.reset();
+    if (Rare* r = rare()) {
+      r->listed.reset();
+      r->index.reset();
     }
   }
 
-  std::unique_ptr<Rare> rare;
+ private:
+  std::atomic<Rare*> rare_{nullptr};
+
+ public:
   PropertyStore flat;  // until the pairs were asked for; last, so that room after the state
                        // extends its own
 };
@@ -107,6 +127,8 @@ class PropertyTable {
   // Whether the properties are kept flat, as this library made them; otherwise a subclass was
   // handed the list of pairs and may have changed it in any way.
   bool flat() const { return !state_.listed(); }
+  // The properties when they are kept flat, else null.
+  const PropertyStore* flatStore() const { return flat() ? &state_.flat : nullptr; }
 
   std::size_t size() const { return flat() ? state_.flat.size() : pairCount(); }
   const core::Value& key(std::size_t pos) const {

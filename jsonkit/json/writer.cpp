@@ -13,7 +13,6 @@
 // its own and the activations that write it are pushed, in order.
 #include "writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -236,28 +235,34 @@ void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& c
   {
     std::lock_guard lock(c.syncLock());
     PropertyTable table(c);
-    const std::size_t n = table.size();
     core::TextBuffer* to = &out;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!table.isPair(i)) {
-        brokenPair = table.rawPair(i);
-        brokenAt = i;
-        break;
-      }
+    const auto writePair = [&](std::size_t i, const core::Value& key, const core::Value& value) {
       if (i > 0) to->put(',');
-      container::appendKey(*to, table.key(i));
+      container::appendKey(*to, key);
       to->put(':');
-      const core::Value& value = table.value(i);
       if (writtenInPlace(value)) {
         appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
-        continue;
-      }
-      if (scalarArray(value, ctx)) {
+      } else if (scalarArray(value, ctx)) {
         appendElements(*to, value, ctx);
-        continue;
+      } else {
+        to = &ctx.deferredText;
+        ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
       }
-      to = &ctx.deferredText;
-      ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
+    };
+    if (const PropertyStore* flat = table.flatStore()) {
+      // Nothing written under the lock runs a caller's code: the properties stay where they are.
+      const PropertyStore::Property* props = flat->data();
+      for (std::size_t i = 0, n = flat->size(); i < n; ++i) writePair(i, props[i].key, props[i].value);
+    } else {
+      const std::size_t n = table.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!table.isPair(i)) {
+          brokenPair = table.rawPair(i);
+          brokenAt = i;
+          break;
+        }
+        writePair(i, table.key(i), table.value(i));
+      }
     }
   }
   // By position: writing an array or object defers its own after these, which can move them.
@@ -271,7 +276,7 @@ void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& c
     from = until;
     appendValue(out, value, ctx);
   }
-  out.put(ctx.deferredText.view().substr(from, textEnd - from));
+  if (textEnd > from) out.put(ctx.deferredText.view().substr(from, textEnd - from));
   if (brokenAt != PropertyTable::npos) {
     showChain(ctx);  // the caller's handler runs inside raise
     PropertyTable::raiseBrokenPair(brokenPair, brokenAt);
