@@ -236,11 +236,17 @@ void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& c
     std::lock_guard lock(c.syncLock());
     PropertyTable table(c);
     core::TextBuffer* to = &out;
-    const auto writePair = [&](std::size_t i, const core::Value& key, const core::Value& value) {
+    const auto writePair = [&](std::size_t i, const core::Value& key, const core::Value& value)
+                               __attribute__((always_inline)) {
       if (i > 0) to->put(',');
       container::appendKey(*to, key);
       to->put(':');
-      if (writtenInPlace(value)) {
+      // Texts and whole numbers, which most properties hold, without a call.
+      if (value.isString()) {
+        literal::appendQuoted(*to, value.str());
+      } else if (value.isInteger()) {
+        appendInteger(*to, value.intUnchecked());
+      } else if (writtenInPlace(value)) {
         appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
       } else if (scalarArray(value, ctx)) {
         appendElements(*to, value, ctx);
