@@ -202,7 +202,7 @@ void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint
     const std::uint32_t hash = keyHashes[i];
     if (!list[i].isString()) list[i] = keyText(list[i]);
     std::size_t pos = npos;
-    if (!keysDistinct || f.size() != i / 2) {
+    if (f.size() > 0 && (!keysDistinct || f.size() != i / 2)) {  // the first finds none
       // A small table is scanned here; a larger one is found through its index.
       pos = f.size() <= kScanLimit ? scanFlat(hash, list[i].str()) : find(hash, list[i].str());
     }
