@@ -23,10 +23,6 @@ using core::Object;
 using core::ObjectView;
 using core::Value;
 
-// The class's key to its members, taken when the class is defined, so that the reader, which
-// fills containers outside their methods, reaches them as the methods do.
-std::optional<core::MemberAccess> classMembers;
-
 const core::Symbol& collectedName() {
   static const core::Symbol name("m_unserialize_info");
   return name;
@@ -136,6 +132,15 @@ Value hashProperty(ObjectView self, Args& a) {
   return a[1];
 }
 
+// m_unserialize_info: the keys and values collected so far; kept with the properties' rarer
+// parts, as few containers ever collect.
+Value collectedProperty(ObjectView self, Args& a) {
+  ContainerState& state = core::nativeState<ContainerState>(self);
+  if (a.count() == 0) return state.rare() ? state.rare()->collected : Value();
+  state.rareParts().collected = a[1];
+  return a[1];
+}
+
 Value initClass(ObjectView self, Args&) {
   return Value(self);
 }
@@ -149,9 +154,9 @@ Value JSON_CONTAINER() {
              core::Vis::Protected);
     c.method("m_json_hash", guardedMethod("m_json_hash", hashProperty), kProperty,
              core::Vis::Protected);
-    c.var("m_unserialize_info", core::Vis::Protected);
+    c.method("m_unserialize_info", guardedMethod("m_unserialize_info", collectedProperty),
+             core::Access | core::Assign, core::Vis::Protected);
     core::declareNativeState<ContainerState>(c);
-    classMembers = c.memberAccess();
     c.method("_toarray", guardedMethod("_toarray", toArray));
     c.method("m_unserialize_step", guardedMethod("m_unserialize_step", unserializeStep));
     c.method("m_on_unserialize_pop", guardedMethod("m_on_unserialize_pop", onUnserializePop));
@@ -175,19 +180,37 @@ const core::ClassRep& classRep() {
   return rep;
 }
 
-Object make(std::size_t properties) {
-  // What new gives: init leaves every member NIL, as a bare instance has them. Room for more
+namespace {
+
+// make () and its state.
+Object madeWithRoom(std::size_t properties, ContainerState*& state) {
+  // What new gives: init leaves every member NIL, as a bare instance has them. Room for the
   // properties follows the state, whose property store ends it.
   constexpr std::size_t kInlineUpTo = 16;  // larger objects gain nothing by one allocation less
-  if (properties <= PropertyStore::kInline || properties > kInlineUpTo) {
-    return core::bareInstance(classRep());
-  }
-  const std::size_t room = (properties - PropertyStore::kInline) * PropertyStore::kBytesPerProperty;
+  const bool inlined = properties > 0 && properties <= kInlineUpTo;
+  const std::size_t room =
+      inlined ? properties * PropertyStore::kBytesPerProperty - PropertyStore::kOwnInlineBytes : 0;
   Object o = core::bareInstance(classRep(), room);
-  ContainerState& state = core::nativeState<ContainerState>(o);
-  if (reinterpret_cast<const unsigned char*>(&state) + sizeof(ContainerState) == state.flat.end()) {
-    state.flat.extendInline(room);
+  state = &core::nativeState<ContainerState>(o);
+  if (inlined &&
+      reinterpret_cast<const unsigned char*>(state) + sizeof(ContainerState) == state->flat.end()) {
+    state->flat.extendInline(properties);
   }
+  return o;
+}
+
+}  // namespace
+
+Object make(std::size_t properties) {
+  ContainerState* state = nullptr;
+  return madeWithRoom(properties, state);
+}
+
+Object madeOf(std::span<Value> list, std::span<const std::uint32_t> keyHashes,
+              bool keysDistinct) {
+  ContainerState* state = nullptr;
+  Object o = madeWithRoom(list.size() / 2, state);
+  PropertyTable(*state, true).adopt(list, keyHashes, keysDistinct);
   return o;
 }
 
@@ -207,7 +230,7 @@ void adoptCollected(core::ObjectView c, std::span<Value> list,
 
 void keepCollected(ObjectView c, std::vector<Value>& list) {
   if (list.empty()) return;
-  classMembers->ivar(c, collectedName()) = core::Array(std::move(list));
+  core::nativeState<ContainerState>(c).rareParts().collected = core::Array(std::move(list));
 }
 
 }  // namespace container

@@ -28,6 +28,10 @@ bool writesAsContainer(core::ObjectView o);
 // are moved out of list. For containers that no other thread can reach yet: it takes no lock.
 void adoptCollected(core::ObjectView c, std::span<core::Value> list,
                     std::span<const std::uint32_t> keyHashes, bool keysDistinct);
+// A new container of the properties in list as adoptCollected gives them, with room for them in
+// its own allocation where they are few.
+core::Object madeOf(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
+                    bool keysDistinct);
 // A container whose closing brace never came keeps its collected list unpaired.
 void keepCollected(core::ObjectView c, std::vector<core::Value>& list);
 

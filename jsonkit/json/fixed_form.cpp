@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "decimal_digits.h"
+
 namespace jsonkit::fixed {
 
 namespace {
@@ -46,17 +48,25 @@ void appendSixDecimals(core::TextBuffer& out, double d) {
   const int shift = kExponentBias - (biased == 0 ? 1 : biased);  // at least 1075 - 1065 = 10
   const std::uint64_t millionths = scaledMillionths(mantissa, shift);
 
-  char buf[32];
-  char* p = buf;
+  char* const start = out.room(1 + digits::kRoom + 1 + 8);
+  char* p = start;
   if (bits >> 63) *p++ = '-';  // also for -0.0 and for values that round to zero
-  p = std::to_chars(p, buf + sizeof buf, millionths / kMillion).ptr;
-  *p++ = '.';
-  std::uint64_t decimals = millionths % kMillion;
-  for (int i = 5; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
+  constexpr std::uint64_t k1e7 = 10000000;
+  if (millionths < 10 * k1e7) {
+    // Below 100, as most are: all digits from one word, the point put in between.
+    const std::uint64_t word = digits::eightDigits(static_cast<std::uint32_t>(millionths));
+    const int whole = millionths < k1e7 ? 1 : 2;
+    digits::store(p, word >> (8 * (2 - whole)));
+    p[whole] = '.';
+    digits::store(p + whole + 1, word >> 16);
+    out.commit(static_cast<std::size_t>(p + whole + 7 - start));
+    return;
   }
-  out.put(std::string_view(buf, static_cast<std::size_t>(p + 6 - buf)));
+  p = digits::writeUnsigned(p, millionths / kMillion);
+  *p++ = '.';
+  // Eight digits with the two leading zeros of a number below 10^6 dropped.
+  digits::store(p, digits::eightDigits(static_cast<std::uint32_t>(millionths % kMillion)) >> 16);
+  out.commit(static_cast<std::size_t>(p + 6 - start));
 }
 
 }  // namespace jsonkit::fixed

@@ -154,6 +154,15 @@ std::uint32_t keyHash(std::string_view key) noexcept {
         kCrc[4][one >> 24] ^ kCrc[3][two & 0xFF] ^ kCrc[2][(two >> 8) & 0xFF] ^
         kCrc[1][(two >> 16) & 0xFF] ^ kCrc[0][two >> 24];
   }
+  if (n >= 4) {  // four of the last bytes in one step too: keys are short, their ends a good part
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    const auto one = static_cast<std::uint32_t>(lowerWord(w, lower)) ^ c;
+    c = kCrc[3][one & 0xFF] ^ kCrc[2][(one >> 8) & 0xFF] ^ kCrc[1][(one >> 16) & 0xFF] ^
+        kCrc[0][one >> 24];
+    p += 4;
+    n -= 4;
+  }
   for (; n > 0; ++p, --n) {
     c = kCrc[0][(c ^ lower[static_cast<unsigned char>(*p)]) & 0xFF] ^ (c >> 8);
   }

@@ -10,23 +10,24 @@
 namespace jsonkit {
 
 void PropertyStore::reserve(std::size_t n) {
-  if (n <= room_) return;
-  if (n > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
-  auto* fresh = static_cast<Property*>(core::heap::allocate(n* kBytesPerProperty));
-  std::uninitialized_move_n(props_, size_, fresh);
+  if (n <= room()) return;
+  if (n > std::numeric_limits<std::uint32_t>::max() / 4) throw std::bad_alloc();
+  auto* fresh = static_cast<Property*>(core::heap::allocate(n * kBytesPerProperty));
+  Property* old = props();
+  std::uninitialized_move_n(old, size_, fresh);
   std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(), size_ * sizeof(std::uint32_t));
-  std::destroy_n(props_, size_);
-  if (props_ != inlineProps()) core::heap::release(props_);
-  props_ = fresh;
-  room_ = static_cast<std::uint32_t>(n);
+  std::destroy_n(old, size_);
+  if (external()) core::heap::release(old);
+  setProps(fresh);
+  room_ = static_cast<std::uint32_t>(n) | kExternal;
 }
 
 void PropertyStore::clear() noexcept {
-  std::destroy_n(props_, size_);
-  if (props_ != inlineProps()) core::heap::release(props_);
-  props_ = inlineProps();
+  Property* p = props();
+  std::destroy_n(p, size_);
+  if (external()) core::heap::release(p);
   size_ = 0;
-  room_ = kInline;
+  room_ = 0;
 }
 
 }  // namespace jsonkit

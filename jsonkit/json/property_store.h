@@ -1,12 +1,16 @@
 // The properties of a JSON_Container as this library keeps them: key, value and key hash of each,
 // in insertion order, in one block of storage. The hashes follow the keys and values, so a search
-// scans a dense run of 4-byte numbers and a property costs 36 bytes. The first two properties fit
-// in the store itself, so that the small objects documents are full of cost no allocation of
-// their own; an owner that knows how many properties come may give it room for more inline.
+// scans a dense run of 4-byte numbers and a property costs 36 bytes. An owner that knows how many
+// properties come (the reader, at an object's closing brace) gives the store room for exactly
+// those right after it, in the owner's own allocation, so that the small objects documents are
+// full of cost one allocation each and no byte more than their properties; a store without such
+// room, or that outgrows it, keeps its properties in storage of its own, whose address then takes
+// the first bytes of that room.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include <rigprobe/core/value.h>
@@ -20,51 +24,60 @@ class PropertyStore {
     core::Value value;
   };
 
-  PropertyStore() = default;
+  PropertyStore() noexcept {}
   PropertyStore(const PropertyStore&) = delete;
   PropertyStore& operator=(const PropertyStore&) = delete;
   ~PropertyStore() { clear(); }
 
   std::size_t size() const noexcept { return size_; }
-  Property& operator[](std::size_t pos) noexcept { return props_[pos]; }
-  const Property& operator[](std::size_t pos) const noexcept { return props_[pos]; }
+  Property& operator[](std::size_t pos) noexcept { return props()[pos]; }
+  const Property& operator[](std::size_t pos) const noexcept { return props()[pos]; }
+  const Property* data() const noexcept { return props(); }
   std::uint32_t hash(std::size_t pos) const noexcept { return hashes()[pos]; }
   const std::uint32_t* hashes() const noexcept {
-    return reinterpret_cast<const std::uint32_t*>(props_ + room_);
+    return reinterpret_cast<const std::uint32_t*>(props() + room());
   }
 
   // Room for n properties in all; raises std::bad_alloc only.
   void reserve(std::size_t n);
   // Appends a property; raises std::bad_alloc only, and then keeps what it had.
   void push_back(core::Value&& key, core::Value&& value, std::uint32_t hash) {
-    if (size_ == room_) reserve(room_ ? 2 * static_cast<std::size_t>(room_) : 4);
-    new (props_ + size_) Property{std::move(key), std::move(value)};
-    hashSlots()[size_] = hash;
+    if (size_ == room()) reserve(room() ? 2 * static_cast<std::size_t>(room()) : 4);
+    Property* p = props();
+    new (p + size_) Property{std::move(key), std::move(value)};
+    reinterpret_cast<std::uint32_t*>(p + room())[size_] = hash;
     ++size_;
   }
-  // Drops every property and the storage of its own.
+  // Drops every property, and the storage of its own or the room given by extendInline.
   void clear() noexcept;
 
-  static constexpr std::uint32_t kInline = 2;
   static constexpr std::size_t kBytesPerProperty = sizeof(Property) + sizeof(std::uint32_t);
+  // The bytes of the store's own that inline properties start in.
+  static constexpr std::size_t kOwnInlineBytes = sizeof(void*);
 
   // Where the store's own bytes end.
   const unsigned char* end() const noexcept { return inline_ + sizeof inline_; }
-  // Takes the given bytes right after the store (at end (), in its owner's allocation) as room
-  // for more properties inline; for an empty store. The room is its own until clear ().
-  void extendInline(std::size_t bytes) noexcept {
-    room_ = kInline + static_cast<std::uint32_t>(bytes / kBytesPerProperty);
-  }
+  // Takes room for n properties inline: n * kBytesPerProperty bytes from the store's last own
+  // bytes on, of which all but kOwnInlineBytes lie right after it (at end (), in its owner's
+  // allocation). For an empty store; the room is its own for the store's life.
+  void extendInline(std::size_t n) noexcept { room_ = static_cast<std::uint32_t>(n); }
 
  private:
+  static constexpr std::uint32_t kExternal = std::uint32_t{1} << 31;
 
-  std::uint32_t* hashSlots() noexcept { return reinterpret_cast<std::uint32_t*>(props_ + room_); }
-  Property* inlineProps() noexcept { return reinterpret_cast<Property*>(inline_); }
+  std::uint32_t room() const noexcept { return room_ & ~kExternal; }
+  bool external() const noexcept { return (room_ & kExternal) != 0; }
+  Property* props() const noexcept {
+    if (!external()) return reinterpret_cast<Property*>(const_cast<unsigned char*>(inline_));
+    Property* p;
+    std::memcpy(&p, inline_, sizeof p);
+    return p;
+  }
+  void setProps(Property* p) noexcept { std::memcpy(inline_, &p, sizeof p); }
 
-  Property* props_ = inlineProps();  // room_ properties, then room_ hashes
   std::uint32_t size_ = 0;
-  std::uint32_t room_ = kInline;
-  alignas(Property) unsigned char inline_[kInline * kBytesPerProperty];  // last: see end ()
+  std::uint32_t room_ = 0;  // properties there is room for; kExternal: in storage of its own
+  alignas(Property) unsigned char inline_[kOwnInlineBytes];  // last: see end ()
 };
 
 }  // namespace jsonkit

@@ -47,20 +47,20 @@ PropertyTable::PropertyTable(core::ObjectView container)
       ownClass_(&container.classRep() == &container::classRep()) {}
 
 std::size_t PropertyTable::pairCount() const {
-  return state_.listed->pairs.isArray() ? core::ArrayView(state_.listed->pairs).items().size() : 0;
+  return state_.listed()->pairs.isArray() ? core::ArrayView(state_.listed()->pairs).items().size() : 0;
 }
 
 // The pair at pos of a list that subclasses may have changed.
 core::Array PropertyTable::pairAt(std::size_t pos) const {
   if (pos >= pairCount()) noProperty(pos);
-  return core::ArrayView(state_.listed->pairs).items()[pos].array();
+  return core::ArrayView(state_.listed()->pairs).items()[pos].array();
 }
 
 // The element at pos of the list of pairs, NIL past its end.
 const core::Value& PropertyTable::rawPairRef(std::size_t pos) const {
   static const core::Value none;
   if (pos >= pairCount()) return none;
-  return core::ArrayView(state_.listed->pairs).items()[pos];
+  return core::ArrayView(state_.listed()->pairs).items()[pos];
 }
 
 // The list keeps the pair alive.
@@ -89,11 +89,11 @@ void PropertyTable::raiseBrokenPair(const core::Value& pair, std::size_t pos) {
 }
 
 std::size_t PropertyTable::hashCount() const {
-  return flat() ? state_.flat.size() : state_.listed->hashes.size();
+  return flat() ? state_.flat.size() : state_.listed()->hashes.size();
 }
 
 std::uint32_t PropertyTable::hashAt(std::size_t pos) const {
-  return flat() ? state_.flat.hash(pos) : state_.listed->hashes[pos];
+  return flat() ? state_.flat.hash(pos) : state_.listed()->hashes[pos];
 }
 
 // Keys in a list that a subclass changed may be no text.
@@ -110,16 +110,16 @@ std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
   if (n > kScanLimit && !flat() && !indexCurrent()) {
     rebuildIndex();
   }
-  if (n <= kScanLimit || !state_.index) {
+  if (n <= kScanLimit || !state_.index()) {
     if (flat()) return scanFlat(hash, key);
     for (std::size_t i = 0; i < n; ++i) {
       if (hashAt(i) == hash && keyAtIs(i, key)) return i;
     }
     return npos;
   }
-  const std::size_t mask = state_.index->size - 1;
+  const std::size_t mask = state_.index()->size - 1;
   for (std::size_t s = probeHashOfKey(key) & mask;; s = (s + 1) & mask) {
-    const std::uint32_t entry = state_.index->slots[s];
+    const std::uint32_t entry = state_.index()->slots[s];
     if (entry == 0) return npos;
     const std::size_t pos = entry - 1;
     if (hashAt(pos) == hash && keyAtIs(pos, key)) return pos;
@@ -156,7 +156,7 @@ void PropertyTable::append(core::Value key, std::uint32_t hash, core::Value v) {
   if (flat()) {
     state_.flat.push_back(std::move(key), std::move(v), hash);
   } else {
-    ContainerState::Listed& listed = *state_.listed;
+    ContainerState::Listed& listed = *state_.listed();
     if (!listed.pairs.isArray()) listed.pairs = core::Array();
     listed.hashes.reserve(listed.hashes.size() + 1);  // nothing is added if this fails
     core::ArrayView(listed.pairs)
@@ -171,7 +171,7 @@ void PropertyTable::afterAppend() {
   const std::size_t n = hashCount();
   if (n <= kScanLimit) return;
   // An index of all but the new property takes it in; any other is built anew.
-  const ContainerState::Index* index = state_.index.get();
+  const ContainerState::Index* index = state_.index();
   if (index && index->size >= 2 * n && index->assignments == state_.assignments() &&
       index->hashes + 1 == n && index->pairs + 1 == size()) {
     indexPosition(n - 1);
@@ -182,15 +182,15 @@ void PropertyTable::afterAppend() {
 }
 
 bool PropertyTable::indexCurrent() const {
-  const ContainerState::Index* index = state_.index.get();
+  const ContainerState::Index* index = state_.index();
   return index && index->assignments == state_.assignments() && index->hashes == hashCount() &&
          index->pairs == size();
 }
 
 void PropertyTable::noteIndexed() {
-  state_.index->assignments = state_.assignments();
-  state_.index->hashes = hashCount();
-  state_.index->pairs = size();
+  state_.index()->assignments = state_.assignments();
+  state_.index()->hashes = hashCount();
+  state_.index()->pairs = size();
 }
 
 void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
@@ -202,7 +202,7 @@ void PropertyTable::adopt(std::span<core::Value> list, std::span<const std::uint
     const std::uint32_t hash = keyHashes[i];
     if (!list[i].isString()) list[i] = keyText(list[i]);
     std::size_t pos = npos;
-    if (!keysDistinct || f.size() != i / 2) {
+    if (f.size() > 0 && (!keysDistinct || f.size() != i / 2)) {  // the first finds none
       // A small table is scanned here; a larger one is found through its index.
       pos = f.size() <= kScanLimit ? scanFlat(hash, list[i].str()) : find(hash, list[i].str());
     }
@@ -227,17 +227,17 @@ core::Value PropertyTable::pairs() {
       listed->hashes.push_back(f.hash(i));
     }
     listed->pairs = core::Array(std::move(list));
-    state_.listed = std::move(listed);
+    state_.rareParts().listed = std::move(listed);
     state_.flat.clear();
   }
-  if (!state_.listed->pairs.isArray()) state_.listed->pairs = core::Array();
-  return state_.listed->pairs;
+  if (!state_.listed()->pairs.isArray()) state_.listed()->pairs = core::Array();
+  return state_.listed()->pairs;
 }
 
 void PropertyTable::assignPairs(const core::Value& pairs) {
   this->pairs();  // the hashes move to their own list and stay as they were
-  state_.listed->pairs = core::Value(pairs.array());
-  ++state_.listed->assignments;
+  state_.listed()->pairs = core::Value(pairs.array());
+  ++state_.listed()->assignments;
 }
 
 // By the key text, not by the key's CRC-32 hash, which a document could make equal for all its
@@ -246,10 +246,10 @@ void PropertyTable::assignPairs(const core::Value& pairs) {
 void PropertyTable::indexPosition(std::size_t pos) {
   if (pos >= size()) return;
   if (!flat()) {
-    const core::Value& pair = core::ArrayView(state_.listed->pairs).items()[pos];
+    const core::Value& pair = core::ArrayView(state_.listed()->pairs).items()[pos];
     if (!pair.isArray() || core::ArrayView(pair).items().empty()) return;
   }
-  ContainerState::Index& index = *state_.index;
+  ContainerState::Index& index = *state_.index();
   const std::size_t mask = index.size - 1;
   const core::Value& k = key(pos);
   std::size_t s = probeHashOfKey(k.isString() ? k.str() : keyText(k).str()) & mask;
@@ -259,7 +259,7 @@ void PropertyTable::indexPosition(std::size_t pos) {
 
 void PropertyTable::rebuildIndex() {
   const std::size_t n = hashCount();
-  state_.index.reset();
+  if (ContainerState::Rare* r = state_.rare()) r->index.reset();
   if (n <= kScanLimit) return;
   std::size_t capacity = 2 * kScanLimit;
   while (capacity < 2 * n) capacity *= 2;  // at most half full
@@ -267,13 +267,13 @@ void PropertyTable::rebuildIndex() {
   auto index = std::make_unique<ContainerState::Index>();
   index->slots = std::make_unique<std::uint32_t[]>(capacity);
   index->size = static_cast<std::uint32_t>(capacity);
-  state_.index = std::move(index);
+  state_.rareParts().index = std::move(index);
   // In order, so that of two positions with the same hash and key (hashes assigned from
   // outside) the first is found. Should a key's text fail to be made, no index stays behind.
   try {
     for (std::size_t pos = 0; pos < n; ++pos) indexPosition(pos);
   } catch (...) {
-    state_.index.reset();
+    if (ContainerState::Rare* r = state_.rare()) r->index.reset();
     throw;
   }
   noteIndexed();
@@ -299,9 +299,9 @@ void PropertyTable::assignHashText(std::string_view text) {
     for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(text[i + b]);
     hashes.push_back(v);
   }
-  state_.listed->hashes = std::move(hashes);
+  state_.listed()->hashes = std::move(hashes);
   // Built when next looked up: the pairs that go with these hashes may be assigned after them.
-  ++state_.listed->assignments;
+  ++state_.listed()->assignments;
 }
 
 }  // namespace jsonkit

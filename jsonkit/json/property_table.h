@@ -23,6 +23,7 @@
 // written) is seen at the next access.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,8 +38,8 @@
 namespace jsonkit {
 
 // What a container keeps of its properties. What only containers of more than a few dozen
-// properties need, or those whose pairs were asked for, is kept apart, so that the small objects
-// documents are full of stay small.
+// properties need, those whose pairs were asked for, or those the reader left unclosed, is kept
+// apart, so that the small objects documents are full of stay small.
 struct ContainerState : core::NativeState {
   // Once the pairs were asked for: they and their hashes, in the same order, and the
   // assignments of the members so far.
@@ -56,22 +57,59 @@ struct ContainerState : core::NativeState {
     std::size_t pairs = 0;
     std::size_t hashes = 0;
   };
+  struct Rare {
+    std::unique_ptr<Listed> listed;  // once the pairs were asked for
+    std::unique_ptr<Index> index;
+    core::Value collected;  // m_unserialize_info
+  };
 
   // Its own constructor, so that making the state does not first zero the inline room.
   ContainerState() noexcept {}
+  ~ContainerState() override { delete rare(); }
 
-  std::unique_ptr<Listed> listed;  // once the pairs were asked for
-  std::unique_ptr<Index> index;
-  PropertyStore flat;  // until then; last, so that room after the state extends its own
+  // The rarer parts, null until first needed. m_unserialize_info is reached without the lock
+  // and the others under it: the parts are made at most once, by whichever thread comes first,
+  // and each keeps its own members apart.
+  Rare* rare() const noexcept { return rare_.load(std::memory_order_acquire); }
+  Rare& rareParts() {
+    if (Rare* r = rare()) return *r;
+    auto fresh = std::make_unique<Rare>();
+    Rare* made = nullptr;
+    if (rare_.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel)) {
+      return *fresh.release();
+    }
+    return *made;  // another thread's
+  }
+  Listed* listed() const noexcept {
+    const Rare* r = rare();
+    return r ? r->listed.get() : nullptr;
+  }
+  Index* index() const noexcept {
+    const Rare* r = rare();
+    return r ? r->index.get() : nullptr;
+  }
 
   // The assignments of the members so far.
-  std::uint32_t assignments() const noexcept { return listed ? listed->assignments : 0; }
+  std::uint32_t assignments() const noexcept {
+    const Listed* l = listed();
+    return l ? l->assignments : 0;
+  }
 
+  // Drops the properties; m_unserialize_info stays.
   void clear() noexcept {
     flat.clear();
-    listed.reset();
-    index.reset();
+    if (Rare* r = rare()) {
+      r->listed.reset();
+      r->index.reset();
+    }
   }
+
+ private:
+  std::atomic<Rare*> rare_{nullptr};
+
+ public:
+  PropertyStore flat;  // until the pairs were asked for; last, so that room after the state
+                       // extends its own
 };
 
 class PropertyTable {
@@ -79,13 +117,18 @@ class PropertyTable {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   explicit PropertyTable(core::ObjectView container);
+  // The table of a state at hand; ownClass as ownClass () tells it.
+  PropertyTable(ContainerState& state, bool ownClass) noexcept
+      : state_(state), ownClass_(ownClass) {}
 
   // Whether the container is an instance of JSON_Container itself, not of a subclass.
   bool ownClass() const { return ownClass_; }
 
   // Whether the properties are kept flat, as this library made them; otherwise a subclass was
   // handed the list of pairs and may have changed it in any way.
-  bool flat() const { return !state_.listed; }
+  bool flat() const { return !state_.listed(); }
+  // The properties when they are kept flat, else null.
+  const PropertyStore* flatStore() const { return flat() ? &state_.flat : nullptr; }
 
   std::size_t size() const { return flat() ? state_.flat.size() : pairCount(); }
   const core::Value& key(std::size_t pos) const {

@@ -206,12 +206,53 @@ void appendQuotedFrom(core::TextBuffer& out, std::string_view text, std::size_t 
   return p;
 }
 
-std::size_t decodeBody(std::string_view body, char* out) noexcept {
+namespace {
+
+// The bytes before the first reverse solidus, quotation mark or control byte of [p, end) copied to
+// out, sixteen at a time, as copyPlain does; a TAB, which the token scanner takes as plain, is
+// copied too. Returns the byte it stopped at, or end.
+[[gnu::always_inline]] inline const char* copyScannerPlain(const char* p, const char* end,
+                                                           char*& out) noexcept {
+  for (;;) {
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi8('\\');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16, out += 16) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), w);
+      const __m128i special =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, quote), _mm_cmpeq_epi8(w, slash)),
+                       _mm_cmpeq_epi8(_mm_min_epu8(w, control), w));  // unsigned w <= 0x1F
+      if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+        const int k = std::countr_zero(mask);
+        out += k;
+        p += k;
+        break;
+      }
+    }
+#endif
+    while (p < end && *p != '\\' && *p != '"' && static_cast<unsigned char>(*p) >= 0x20) {
+      *out++ = *p++;
+    }
+    if (p == end || *p != '\t') return p;
+    *out++ = *p++;
+  }
+}
+
+// decodeBody, or, kStrict, the same for a body the token scanner matches as a whole: npos when
+// it holds an escape that is none, a quotation mark or a control byte but TAB.
+template <bool kStrict>
+std::size_t decode(std::string_view body, char* out) noexcept {
   char* const start = out;
   const char* const first = body.data();
   const char* const end = first + body.size();
-  const char* p = copyPlain(first, end, out);
-  while (p < end) {  // at a reverse solidus
+  const auto copyRun = [&](const char* p) {
+    return kStrict ? copyScannerPlain(p, end, out) : copyPlain(p, end, out);
+  };
+  const char* p = copyRun(first);
+  while (p < end) {  // at a reverse solidus (or, kStrict, at what the scanner would stop at)
+    if (kStrict && *p != '\\') return static_cast<std::size_t>(-1);
     const char next = end - p >= 2 ? p[1] : '\0';
     std::size_t used = 0;
     if (const char c = kSimpleEscape[static_cast<unsigned char>(next)]) {
@@ -221,15 +262,52 @@ std::size_t decodeBody(std::string_view body, char* out) noexcept {
       used = decodeUnicodeEscape(body, static_cast<std::size_t>(p - first), out);
     }
     if (used == 0) {
+      if (kStrict) return static_cast<std::size_t>(-1);
       *out = '\\';  // not a valid escape: the reverse solidus stays a plain byte
       used = 1;
     }
     ++out;
     p += used;
     // Escapes mostly follow each other (text in another script), or a plain run follows.
-    if (p < end && *p != '\\') p = copyPlain(p, end, out);
+    if (p < end && *p != '\\') p = copyRun(p);
   }
   return static_cast<std::size_t>(out - start);
+}
+
+// The value of body decoded by decodeBody (or decodeStrict, which may fail): in room of the
+// thread's (on the stack when short), copied once into the value at its decoded size.
+template <bool kStrict>
+std::optional<core::Value> decodedBodyValue(std::string_view body) {
+  constexpr std::size_t kOnStack = 512;
+  constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+  if (body.size() <= kOnStack) {
+    char room[kOnStack];
+    const std::size_t n = decode<kStrict>(body, room);
+    if (n == kFailed) return std::nullopt;
+    return core::Value(std::string_view(room, n));
+  }
+  constexpr std::size_t kKept = std::size_t{1} << 20;  // larger bodies get room of their own
+  thread_local std::unique_ptr<char[]> kept;
+  std::unique_ptr<char[]> own;
+  char* room = nullptr;
+  if (body.size() > kKept) {
+    own.reset(new char[body.size()]);
+    room = own.get();
+  } else {
+    if (!kept) kept.reset(new char[kKept]);
+    room = kept.get();
+  }
+  const std::size_t n = decode<kStrict>(body, room);
+  if (n == kFailed) return std::nullopt;
+  // A long text into a string of exactly its size, which the value keeps (the value heap's size
+  // classes would round it up).
+  return core::Value(std::string(room, n));
+}
+
+}  // namespace
+
+std::size_t decodeBody(std::string_view body, char* out) noexcept {
+  return decode<false>(body, out);
 }
 
 std::string_view bodyOf(std::string_view literal) noexcept {
@@ -251,27 +329,13 @@ core::Value decodedValue(std::string_view literal) {
   return escapedValue(body);
 }
 
-// Decoding never lengthens: a body is decoded into room of the thread's (on the stack when
-// short) and copied once into the value, at its decoded size: a long text into a string of
-// exactly its size, which the value keeps (the value heap's size classes would round it up).
+// Decoding never lengthens: a body is decoded into room of the thread's and copied once.
 core::Value escapedValue(std::string_view body) {
-  constexpr std::size_t kOnStack = 512;
-  if (body.size() <= kOnStack) {
-    char room[kOnStack];
-    return core::Value(std::string_view(room, decodeBody(body, room)));
-  }
-  constexpr std::size_t kKept = std::size_t{1} << 20;  // larger bodies get room of their own
-  thread_local std::unique_ptr<char[]> kept;
-  std::unique_ptr<char[]> own;
-  char* room = nullptr;
-  if (body.size() > kKept) {
-    own.reset(new char[body.size()]);
-    room = own.get();
-  } else {
-    if (!kept) kept.reset(new char[kKept]);
-    room = kept.get();
-  }
-  return core::Value(std::string(room, decodeBody(body, room)));
+  return *decodedBodyValue<false>(body);
+}
+
+std::optional<core::Value> scannedEscapedValue(std::string_view body) {
+  return decodedBodyValue<true>(body);
 }
 
 }  // namespace jsonkit::literal

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,10 @@ std::string decode(std::string_view literal);
 core::Value decodedValue(std::string_view literal);
 // The string value of a literal's body (without its quotation marks) that holds an escape.
 core::Value escapedValue(std::string_view body);
+
+// The same, in one pass, for a body the token scanner would match as the whole of its literal:
+// nothing when it would not (an escape that is none, a quotation mark, a control byte but TAB).
+std::optional<core::Value> scannedEscapedValue(std::string_view body);
 
 // Decodes the body of a literal (without its quotation marks) into out, which has room for
 // body.size () bytes (decoding never lengthens a text); returns the decoded length.

@@ -42,7 +42,11 @@ class Walk {
   // The value v stands for, put on the list; holder is the key it stands under.
   bool value(od::value& v, SharedKeys::Id holder) {
     od::json_type type;
-    if (v.type().get(type)) return false;
+    return !v.type().get(type) && typed(v, type, holder);
+  }
+
+  // The same, of a value whose type is known.
+  bool typed(od::value& v, od::json_type type, SharedKeys::Id holder) {
     switch (type) {
       case od::json_type::object: {
         od::object object;
@@ -52,15 +56,8 @@ class Walk {
         od::array array;
         return !v.get_array().get(array) && nested([&] { return elements(array, holder); });
       }
-      case od::json_type::string: {
-        od::raw_json_string raw;
-        std::string_view token;
-        bool escaped = false;
-        if (v.get_raw_json_string().get(raw) || !literal(raw, token, escaped)) return false;
-        const std::string_view body = token.substr(1, token.size() - 2);
-        put(escaped ? literal::escapedValue(body) : core::Value(body));
-        return true;
-      }
+      case od::json_type::string:
+        return string(v);
       case od::json_type::number:
         return number(v);
       case od::json_type::boolean: {
@@ -93,7 +90,17 @@ class Walk {
       values_.push_back(key.text.copy());
       hashes_.push_back(key.hash);
       ids_.push_back(id);
-      if (!value(field.value(), id)) return false;
+      // Strings and numbers, which most members hold, without the call that serves any value.
+      od::value& v = field.value();
+      od::json_type type;
+      if (v.type().get(type)) return false;
+      if (type == od::json_type::string) {
+        if (!string(v)) return false;
+      } else if (type == od::json_type::number) {
+        if (!number(v)) return false;
+      } else if (!typed(v, type, id)) {
+        return false;
+      }
       previous = id;
     }
     // Objects seldom name a key twice: when the keys of a larger object are known to differ,
@@ -103,11 +110,10 @@ class Walk {
         keyCount >= kCheckedFrom &&
         keys_.distinct(std::span<const SharedKeys::Id>(ids_.data() + idsStart, keyCount));
     ids_.resize(idsStart);
-    core::Value container(container::make(keyCount));
     const std::size_t n = values_.size() - start;
-    container::adoptCollected(core::ObjectView(container),
-                              std::span<core::Value>(values_.data() + start, n),
-                              std::span<const std::uint32_t>(hashes_.data() + start, n), distinct);
+    core::Value container(container::madeOf(std::span<core::Value>(values_.data() + start, n),
+                                            std::span<const std::uint32_t>(hashes_.data() + start, n),
+                                            distinct));
     forget(start);
     put(std::move(container));
     return true;
@@ -118,7 +124,10 @@ class Walk {
     const std::size_t start = values_.size();
     for (auto element : array) {
       od::value v;
-      if (std::move(element).get(v) || !value(v, holder)) return false;
+      od::json_type type;
+      if (std::move(element).get(v) || v.type().get(type)) return false;
+      // Numbers, which long arrays are mostly made of, without the call that serves any value.
+      if (type == od::json_type::number ? !number(v) : !typed(v, type, holder)) return false;
     }
     core::Value made(core::Array::taking(values_.data() + start, values_.data() + values_.size()));
     forget(start);
@@ -172,11 +181,43 @@ class Walk {
     return id;
   }
 
+  // A string as the token reader takes it.
+  [[gnu::always_inline]] bool string(od::value& v) {
+    od::raw_json_string raw;
+    if (v.get_raw_json_string().get(raw)) return false;
+    const auto at = static_cast<std::size_t>(raw.raw() - text_.data()) - 1;
+    const std::size_t stop = tokens::plainRun(text_, at + 1);
+    if (stop < text_.size() && text_[stop] == '"') {  // no escape: the body as it stands
+      put(core::Value(text_.substr(at + 1, stop - at - 1)));
+      return true;
+    }
+    if (stop < text_.size() && text_[stop] == '\\' && escapedString(v, at)) return true;
+    std::string_view token;
+    bool escaped = false;
+    if (!literal(raw, token, escaped)) return false;
+    const std::string_view body = token.substr(1, token.size() - 2);
+    put(escaped ? literal::escapedValue(body) : core::Value(body));
+    return true;
+  }
+
+  // A string with an escape whose literal starts at `at`, in one pass: its end is where the
+  // parser found it, and the scanner matches the literal to there exactly when every escape and
+  // byte of it is one the scanner takes; false, and nothing put, when one is not.
+  bool escapedString(od::value& v, std::size_t at) {
+    std::string_view token = v.raw_json_token();  // the literal and the blanks after it
+    while (!token.empty() && isBlank(token.back())) token.remove_suffix(1);
+    if (token.size() < 2 || token.back() != '"' || token.data() != text_.data() + at) return false;
+    std::optional<core::Value> value = literal::scannedEscapedValue(token.substr(1, token.size() - 2));
+    if (!value) return false;
+    put(std::move(*value));
+    return true;
+  }
+
   // Numbers as the token reader converts them. The parser gives the same for every number but
   // those it gives as floating zero or beyond the int64 range, which are read again by their
   // token: -0 and other integral forms; and mantissas of more than 19 significant digits, which
   // simdjson 3.0's number reading leaves at 0.0 (its slow path writes to a copy).
-  bool number(od::value& v) {
+  [[gnu::always_inline]] bool number(od::value& v) {
     od::number n;
     if (v.get_number().get(n)) return false;
     switch (n.get_number_type()) {

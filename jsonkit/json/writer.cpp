@@ -13,7 +13,6 @@
 // its own and the activations that write it are pushed, in order.
 #include "writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -21,6 +20,7 @@
 
 #include "container.h"
 #include "container_text.h"
+#include "decimal_digits.h"
 #include <rigprobe/core/activation.h>
 #include <rigprobe/core/dates.h>
 #include <rigprobe/core/error.h>
@@ -140,8 +140,8 @@ bool recurs(WriteContext& ctx, const core::Value& v) {
 }
 
 void appendInteger(core::TextBuffer& out, std::int64_t n) {
-  char* p = out.room(20);  // "-9223372036854775808"
-  out.commit(static_cast<std::size_t>(std::to_chars(p, p + 20, n).ptr - p));
+  char* p = out.room(digits::kRoom);
+  out.commit(static_cast<std::size_t>(digits::writeSigned(p, n) - p));
 }
 
 // "%f": fixed point with six decimals. A value that is not finite has no JSON number: null.
@@ -165,12 +165,7 @@ void appendDate(core::TextBuffer& out, const core::Value& d) {
 
 void appendValue(core::TextBuffer& out, const core::Value& v, WriteContext& ctx);
 
-void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
-  if (recurs(ctx, v)) {
-    out.put("null");
-    return;
-  }
-  ChainLink link(ctx, v);
+void appendElements(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
   const core::ArrayItems& items = core::ArrayView(v).items();
   out.put('[');
   // By position, re-reading the size: an element's json_escape_self may change the array.
@@ -179,6 +174,15 @@ void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx)
     appendValue(out, items[i], ctx);
   }
   out.put(']');
+}
+
+void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
+  if (recurs(ctx, v)) {
+    out.put("null");
+    return;
+  }
+  ChainLink link(ctx, v);
+  appendElements(out, v, ctx);
 }
 
 // Gives back what a container deferred once its text is written, also when writing it failed.
@@ -205,6 +209,17 @@ bool writtenInPlace(const core::Value& v) noexcept {
   return v.kind() != core::Kind::Array && v.kind() != core::Kind::Object;
 }
 
+// Whether v is an array of nothing but values written in place (the empty array among them),
+// one that the chain has room for: it can neither recur nor lock nor reach a caller's code, so a
+// container writes it under its lock, without a link of its own, as it writes a number.
+bool scalarArray(const core::Value& v, const WriteContext& ctx) noexcept {
+  if (!v.isArray() || ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) return false;
+  for (const core::Value& e : core::ArrayView(v).items()) {
+    if (!writtenInPlace(e)) return false;
+  }
+  return true;
+}
+
 // What JSON_Container's json_escape_self returns. The container's lock is held only while its
 // properties are read, never while another container is written: two threads writing two
 // containers that hold each other would otherwise take the two locks in opposite orders. Under
@@ -220,24 +235,40 @@ void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& c
   {
     std::lock_guard lock(c.syncLock());
     PropertyTable table(c);
-    const std::size_t n = table.size();
     core::TextBuffer* to = &out;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!table.isPair(i)) {
-        brokenPair = table.rawPair(i);
-        brokenAt = i;
-        break;
-      }
+    const auto writePair = [&](std::size_t i, const core::Value& key, const core::Value& value)
+                               __attribute__((always_inline)) {
       if (i > 0) to->put(',');
-      container::appendKey(*to, table.key(i));
+      container::appendKey(*to, key);
       to->put(':');
-      const core::Value& value = table.value(i);
-      if (writtenInPlace(value)) {
+      // Texts and whole numbers, which most properties hold, without a call.
+      if (value.isString()) {
+        literal::appendQuoted(*to, value.str());
+      } else if (value.isInteger()) {
+        appendInteger(*to, value.intUnchecked());
+      } else if (writtenInPlace(value)) {
         appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
-        continue;
+      } else if (scalarArray(value, ctx)) {
+        appendElements(*to, value, ctx);
+      } else {
+        to = &ctx.deferredText;
+        ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
       }
-      to = &ctx.deferredText;
-      ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
+    };
+    if (const PropertyStore* flat = table.flatStore()) {
+      // Nothing written under the lock runs a caller's code: the properties stay where they are.
+      const PropertyStore::Property* props = flat->data();
+      for (std::size_t i = 0, n = flat->size(); i < n; ++i) writePair(i, props[i].key, props[i].value);
+    } else {
+      const std::size_t n = table.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (!table.isPair(i)) {
+          brokenPair = table.rawPair(i);
+          brokenAt = i;
+          break;
+        }
+        writePair(i, table.key(i), table.value(i));
+      }
     }
   }
   // By position: writing an array or object defers its own after these, which can move them.
@@ -251,7 +282,7 @@ void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& c
     from = until;
     appendValue(out, value, ctx);
   }
-  out.put(ctx.deferredText.view().substr(from, textEnd - from));
+  if (textEnd > from) out.put(ctx.deferredText.view().substr(from, textEnd - from));
   if (brokenAt != PropertyTable::npos) {
     showChain(ctx);  // the caller's handler runs inside raise
     PropertyTable::raiseBrokenPair(brokenPair, brokenAt);

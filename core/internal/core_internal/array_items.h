@@ -99,6 +99,20 @@ class ArrayItems {
   void reserve(size_type n) {
     if (n > room()) moveTo(n);
   }
+  // Appends the n values from `from` on by their bytes, leaving NIL behind (a NIL value is all
+  // zero bytes); growing raises std::bad_alloc only, and then nothing moved.
+  void appendTaken(Value* from, size_type n) {
+    static_assert(Kind{} == Kind::Nil);
+    reserve(size_ + n);
+    // Value by value: the arrays a reader makes are mostly short, too short for a call to pay.
+    auto* to = reinterpret_cast<unsigned char*>(first_ + size_);
+    auto* taken = reinterpret_cast<unsigned char*>(from);
+    for (size_type i = 0; i < n * sizeof(Value); i += sizeof(Value)) {
+      std::memcpy(to + i, taken + i, sizeof(Value));
+      std::memset(taken + i, 0, sizeof(Value));
+    }
+    size_ += static_cast<std::uint32_t>(n);
+  }
 
   // Inserts x before pos, into the gap when pos is the front; gives x's position and raises
   // std::bad_alloc only.

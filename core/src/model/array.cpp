@@ -13,8 +13,9 @@ Array::Array(std::vector<Value> items) : rep_(detail::ArrayRep::make(items.capac
   for (Value& v : items) rep_->items.push_back(std::move(v));
 }
 Array Array::taking(Value* first, Value* last) {
-  Array a(detail::ArrayRep::make(static_cast<std::size_t>(last - first)));
-  for (; first != last; ++first) a.rep_->items.push_back(std::move(*first));
+  const auto n = static_cast<std::size_t>(last - first);
+  Array a(detail::ArrayRep::make(n));
+  a.rep_->items.appendTaken(first, n);
   return a;
 }
 Array Array::ofSize(std::size_t n) {

@@ -26,8 +26,23 @@ detail::Counted* newString(std::string_view s) {
 Value::Value(const char* s) : Value(std::string_view(s ? s : "")) {}
 Value::Value(std::string_view s) : kind_(Kind::String) {
   if (s.size() - 1 < kShortText) {
-    shortText_ = static_cast<std::uint8_t>(s.size());
-    std::memcpy(shortBytes(), s.data(), s.size());
+    const std::size_t n = s.size();
+    shortText_ = static_cast<std::uint8_t>(n);
+    // Two moves that overlap, instead of a call to memcpy: a reader makes a value of every short
+    // string and key.
+    char* to = shortBytes();
+    const char* from = s.data();
+    if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
     return;
   }
   u_.rep = newString(s);

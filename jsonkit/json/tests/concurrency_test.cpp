@@ -176,3 +176,28 @@ TEST(JsonConcurrency, ThreadsReadAtOnce) {
 }
 
 }  // namespace
+
+// The reader's steps collect without the lock while another thread, under it, sets so many
+// properties that the container indexes them: what each keeps apart from the properties is made
+// once, and neither thread's part goes missing.
+TEST(JsonConcurrency, CollectingBesideSettingKeepsBoth) {
+  constexpr int kKeys = 80;  // past the scan limit: the container builds an index
+  int lost = 0;
+  for (int round = 0; round < 200; ++round) {
+    const Value c = newContainer();
+    std::atomic<bool> go{false};
+    std::thread setter([&] {
+      while (!go.load()) {
+      }
+      for (int k = 0; k < kKeys; ++k) c.send("set_prop", "k" + std::to_string(k), k);
+    });
+    go = true;
+    c.send("m_unserialize_step", "collected");
+    c.send("m_unserialize_step", 1);
+    setter.join();
+    c.send("m_on_unserialize_pop");
+    if (c.send("get_prop", "collected") != Value(1)) ++lost;
+    if (c.send("get_prop", "k79") != Value(kKeys - 1)) ++lost;
+  }
+  EXPECT_EQ(lost, 0);
+}

@@ -138,6 +138,10 @@ TEST(JsonValidDocument, StringsAndKeysReadAsTheTokenReaderReadsThem) {
        "{\"\\n\":1,\"\\u00e9\":2,\"\xc3\xa9\":3,\"\xc3\x89\":4,\"\\u00c9\":5}", Expect::Value},
       {"empty key and string", R"({"":"","":[""]})", Expect::Value},
       {"escape letters in other case", R"(["\B\N\U00e9"])", Expect::Either},
+      // Long ones are decoded in room of their own, their plain runs sixteen bytes at a time.
+      {"long text of escapes among plain runs",
+       "[\"" + repeat(R"(abcdefghijklmnopqrstuvwxyz\n\u00e9\"\u0416\ud83d\ude00/\\)", 40) + "\"]",
+       Expect::Value},
       // The reader guesses each key from the objects before; a wrong guess must never stand.
       {"repeated objects whose keys change order and spelling",
        R"([{"a":1,"b":2},{"a":3,"b":4},{"b":5,"a":6},{"ab":7,"a":8},{"a\u0062":9,"b":10},)"
@@ -210,6 +214,10 @@ TEST(JsonValidDocument, DeclinesWhatIsNotOneValidObjectOrArray) {
       {"raw TAB in a string", "[\"a\tz\"]", Expect::Declined},
       {"raw TAB in a key", "{\"a\tz\":1}", Expect::Declined},
       {"unknown escape", R"(["\x"])", Expect::Declined},
+      {"unknown escape after another", R"(["\n\x"])", Expect::Declined},
+      {"short unicode escape after another", R"(["\t\u12"])", Expect::Declined},
+      {"unknown escape far into a long text", "[\"\\n" + repeat("abcdefgh", 80) + "\\q\"]",
+       Expect::Declined},
       {"short unicode escape", R"(["\u12"])", Expect::Declined},
       {"unicode escape with a non-hex digit", R"(["\u12G4"])", Expect::Declined},
       {"unknown escape in a key", R"({"\q":1})", Expect::Declined},

@@ -80,6 +80,10 @@ TEST(JsonWriter, FloatingValuesMatchPrintfFixedForm) {
                           -0.0078125,
                           1048576.0078125,
                           0.9999995,
+                          9.9999995,
+                          -9.9999995,
+                          99.9999995,
+                          99.99999949,
                           999999.9999995,
                           -0.0,
                           -1e-9,
@@ -101,6 +105,30 @@ TEST(JsonWriter, FloatingValuesMatchPrintfFixedForm) {
     const double half = std::ldexp(static_cast<double>(sevenths(rng)), -7);  // odd ones are ties
     ASSERT_EQ(write(Value(half)), printfForm(half)) << half;
   }
+}
+
+// Every length of number, on both sides of each power of ten, and the ends of the range.
+TEST(JsonWriter, IntegralValuesMatchPrintfIntegerForm) {
+  const auto printfForm = [](std::int64_t n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(n));
+    return std::string(text);
+  };
+  std::vector<std::int64_t> numbers = {0, std::numeric_limits<std::int64_t>::max(),
+                                       std::numeric_limits<std::int64_t>::min(),
+                                       std::numeric_limits<std::int64_t>::min() + 1};
+  for (std::int64_t power = 1; power <= std::numeric_limits<std::int64_t>::max() / 10;
+       power *= 10) {
+    for (const std::int64_t n : {power - 1, power, power + 1, 10 * power - 1, 3 * power + 7}) {
+      numbers.push_back(n);
+      numbers.push_back(-n);
+    }
+  }
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 2000; ++i) {
+    numbers.push_back(static_cast<std::int64_t>(rng()) >> (rng() % 64));
+  }
+  for (const std::int64_t n : numbers) ASSERT_EQ(write(Value(n)), printfForm(n)) << n;
 }
 
 TEST(JsonWriter, ArraysHaveNoBlanks) {
@@ -220,6 +248,31 @@ TEST(JsonWriter, NestingPastTheLimitRaisesInsteadOfOverflowing) {
     FAIL() << "no error raised";
   } catch (const core::ErrorException& e) {
     EXPECT_EQ(e.error().get("operation"), Value("JSON_SERIALIZE"));
+  }
+}
+
+// A container writes an array of plain values at once, under its lock; that array still counts
+// as a level of nesting.
+TEST(JsonWriter, ArraysOfPlainValuesInContainersCountTowardsTheLimit) {
+  const auto nested = [](int depth, const Value& innermost) {
+    const Value root = core::newObject(jsonkit::JSON_CONTAINER());
+    Value at = root;
+    for (int i = 2; i < depth; ++i) {
+      const Value next = core::newObject(jsonkit::JSON_CONTAINER());
+      at.send("set_prop", "a", next);
+      at = next;
+    }
+    at.send("set_prop", "a", innermost);
+    return root;
+  };
+  const std::pair<Value, std::string> innermosts[] = {{Value(Array{}), "[]"},
+                                                      {Value(Array{1, "x", true}), R"([1,"x",true])"}};
+  for (const auto& [innermost, text] : innermosts) {
+    const std::string written = write(nested(jsonkit::kMaxWriteDepth, innermost));
+    EXPECT_TRUE(written.ends_with(R"({"a":)" + text + std::string(jsonkit::kMaxWriteDepth - 1, '}')))
+        << text;
+    EXPECT_THROW(write(nested(jsonkit::kMaxWriteDepth + 1, innermost)), core::ErrorException)
+        << text;
   }
 }
 
