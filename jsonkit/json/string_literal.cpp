@@ -13,8 +13,8 @@
 #endif
 #include <optional>
 
-#include "core_internal/codepage.h"
 #include <rigprobe/jsonkit/json.h>
+#include "core_internal/codepage.h"
 
 namespace jsonkit::literal {
 
@@ -22,18 +22,21 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// The two-character escapes both ways: the character after the reverse solidus and the byte
+// the two stand for. A reader also takes "\/" for a solidus, which a writer leaves as it is.
+struct ShortEscape {
+  char letter;
+  char byte;
+};
+constexpr ShortEscape kShortEscapes[] = {{'"', '"'},  {'\\', '\\'}, {'b', '\b'}, {'f', '\f'},
+                                         {'n', '\n'}, {'r', '\r'},  {'t', '\t'}};
+
 // For each byte: 0 when it is written as it is, otherwise the character after the reverse
 // solidus ('u' for a \u escape).
 constexpr std::array<char, 256> makeEscapeTable() {
   std::array<char, 256> t{};
   for (int b = 0; b < 256; ++b) t[b] = (b < 0x20 || b >= 0x80) ? 'u' : 0;
-  t['"'] = '"';
-  t['\\'] = '\\';
-  t['\b'] = 'b';
-  t['\f'] = 'f';
-  t['\n'] = 'n';
-  t['\r'] = 'r';
-  t['\t'] = 't';
+  for (const ShortEscape& e : kShortEscapes) t[static_cast<unsigned char>(e.byte)] = e.letter;
   return t;
 }
 constexpr std::array<char, 256> kEscape = makeEscapeTable();
@@ -66,14 +69,8 @@ constexpr std::array<std::uint16_t, 256> kHexValue = makeHexValues();
 // For each byte that may follow a reverse solidus: the byte the two stand for, or 0.
 constexpr std::array<char, 256> makeSimpleEscapes() {
   std::array<char, 256> t{};
-  t['"'] = '"';
-  t['\\'] = '\\';
+  for (const ShortEscape& e : kShortEscapes) t[static_cast<unsigned char>(e.letter)] = e.byte;
   t['/'] = '/';
-  t['b'] = '\b';
-  t['f'] = '\f';
-  t['n'] = '\n';
-  t['r'] = '\r';
-  t['t'] = '\t';
   return t;
 }
 constexpr std::array<char, 256> kSimpleEscape = makeSimpleEscapes();
@@ -136,10 +133,11 @@ const std::array<EscapedByte, 256>& escapedBytes() {
 
 }  // namespace
 
-// From the first byte to escape on, the text is written in one pass, block by block: room for the most a block can become (six bytes for each of its bytes),
-// then sixteen bytes at a time up to the next byte to escape, and each byte as its written form
-// (itself, or an escape written as six bytes into that room).
-// Blocks keep the room asked for beyond the text's need small, since the string keeps it.
+// From the first byte to escape on, the text is written in one pass, block by block: room for the
+// most a block can become (six bytes for each of its bytes), then sixteen bytes at a time up to the
+// next byte to escape, and each byte as its written form (itself, or an escape written as six bytes
+// into that room). Blocks keep the room asked for beyond the text's need small, since the string
+// keeps it.
 void appendQuotedFrom(core::TextBuffer& out, std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
   constexpr std::size_t kRoom = sizeof(EscapedByte::text);
@@ -160,10 +158,10 @@ void appendQuotedFrom(core::TextBuffer& out, std::string_view text, std::size_t 
       if (end - i >= 16) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')),
-                         _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
-            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1F)), w), w));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1F)), w), w));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
         const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
         i += plain;

@@ -11,12 +11,12 @@
 #include <rigprobe/core/dates.h>
 #include <rigprobe/core/klass.h>
 #include <rigprobe/core/text.h>
+#include <rigprobe/toolbelt/stringbuilder.h>
+#include <rigprobe/toolbelt/strings.h>
 #include "core_internal/class_shortcuts.h"
 #include "core_internal/native_state.h"
 #include "core_internal/slot_handle.h"
 #include "core_internal/text_buffer.h"
-#include <rigprobe/toolbelt/stringbuilder.h>
-#include <rigprobe/toolbelt/strings.h>
 
 namespace toolbelt {
 
@@ -83,12 +83,13 @@ core::Value toSelf(core::ObjectView self, const core::Symbol& m, Method own, A&&
 
 [[gnu::noinline]] void learn(core::ObjectView self, Pending& st) {
   st.text = slots().text.place(self);
-  st.convert = runsOwn(self, messages().convertValue) ? Pending::Convert::Own
-                                                         : Pending::Convert::Overridden;
+  st.convert =
+      runsOwn(self, messages().convertValue) ? Pending::Convert::Own : Pending::Convert::Overridden;
 }
 
 Pending& learned(core::ObjectView self, Pending& st) {
-  if (st.convert == Pending::Convert::Unknown) [[unlikely]] learn(self, st);
+  if (st.convert == Pending::Convert::Unknown) [[unlikely]]
+    learn(self, st);
   return st;
 }
 
@@ -137,7 +138,8 @@ void discard(core::TextBuffer& bytes) noexcept {
 // adding text to it would.
 void addPiece(core::ObjectView self, Pending& to, std::string_view piece) {
   const core::Value* text = learned(self, to).text;
-  if (!text || !text->isString()) [[unlikely]] checkText(self);
+  if (!text || !text->isString()) [[unlikely]]
+    checkText(self);
   to.bytes.put(piece);
 }
 

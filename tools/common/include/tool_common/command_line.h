@@ -18,9 +18,9 @@ inline constexpr int kUsage = 2;
 struct Tool {
   const char* name;
   const char* version;
-  const char* usage;                 // the --help text
-  const char* optionHint = "";       // follows the message about an unknown option
-  bool dashIsOperand = false;        // "-" names standard input
+  const char* usage;            // the --help text
+  const char* optionHint = "";  // follows the message about an unknown option
+  bool dashIsOperand = false;   // "-" names standard input
 };
 
 // Writes "<tool>: <message>" and the pointer to --help to standard error; returns kUsage.
