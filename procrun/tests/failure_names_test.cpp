@@ -10,14 +10,10 @@
 
 using core::Array;
 using core::Value;
-using core::testing::operationOf;
 using namespace procrun;
 
 TEST(FailureNames, ProcrunFunctionsNameTheFunctionCalled) {
-  struct Case {
-    std::function<void()> call;
-    const char* operation;
-  } cases[] = {
+  const core::testing::ExpectedOperation cases[] = {
       {[] { RUNPROC(5); }, "RUNPROC"},
       {[] { RUNPROC("true", Value(), Value(), "x"); }, "RUNPROC"},
       {[] { RESUMETHREAD(1e30); }, "RESUMETHREAD"},
@@ -27,5 +23,5 @@ TEST(FailureNames, ProcrunFunctionsNameTheFunctionCalled) {
        },
        "COLOR2HEX"},
   };
-  for (const Case& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
+  core::testing::expectOperations(cases);
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <rigprobe/core/error.h>
 
@@ -17,6 +20,17 @@ inline std::string operationOf(const std::function<void()>& op) {
     return e.error().get("operation").string();
   }
   return "nothing raised";
+}
+
+// A call and the operation its failure must name.
+struct ExpectedOperation {
+  std::function<void()> call;
+  const char* operation;
+};
+
+// Checks that each call fails naming its operation.
+inline void expectOperations(std::span<const ExpectedOperation> cases) {
+  for (const ExpectedOperation& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
 }
 
 }  // namespace core::testing

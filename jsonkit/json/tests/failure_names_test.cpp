@@ -10,19 +10,15 @@
 
 using core::Array;
 using core::Value;
-using core::testing::operationOf;
 using namespace jsonkit;
 
 TEST(FailureNames, JsonFunctionsNameTheFunctionCalled) {
-  struct Case {
-    std::function<void()> call;
-    const char* operation;
-  } cases[] = {
+  const core::testing::ExpectedOperation cases[] = {
       {[] { JSON_UNSERIALIZE(5); }, "JSON_UNSERIALIZE"},
       {[] { JSON_UNESCAPE_STRING(Array{}); }, "JSON_UNESCAPE_STRING"},
       {[] { JSON_ESCAPE_STRING(true); }, "JSON_ESCAPE_STRING"},
       {[] { JSON_PRETTY_OUT(5); }, "JSON_PRETTY_OUT"},
       {[] { JSON_CONDENSE_OUT(5); }, "JSON_CONDENSE_OUT"},
   };
-  for (const Case& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
+  core::testing::expectOperations(cases);
 }

@@ -13,17 +13,13 @@
 
 using core::Array;
 using core::Value;
-using core::testing::operationOf;
 using namespace toolbelt;
 
 TEST(FailureNames, CollectionsNameTheFunctionOrMethodCalled) {
   const Value list = core::newObject(ARRAYLIST());
   const Value tokens = core::newObject(TOKENLIST());
   const Value service = core::newObject(OOARRAYSERVICE());
-  struct Case {
-    std::function<void()> call;
-    const char* operation;
-  } cases[] = {
+  const core::testing::ExpectedOperation cases[] = {
       {[] { AMOVE(5, 1, 1); }, "AMOVE"},
       {[] { AMOVE(Array{1}, true, true); }, "AMOVE"},
       {[] { AMOVE2(Array{1}, "x", 1); }, "AMOVE2"},
@@ -36,5 +32,5 @@ TEST(FailureNames, CollectionsNameTheFunctionOrMethodCalled) {
       {[&] { tokens.send("add", 5); }, "TokenList:add"},
       {[&] { service.send("goForward", "x"); }, "ooArrayService:goForward"},
   };
-  for (const Case& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
+  core::testing::expectOperations(cases);
 }

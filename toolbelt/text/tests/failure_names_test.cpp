@@ -12,15 +12,11 @@
 
 using core::Array;
 using core::Value;
-using core::testing::operationOf;
 using namespace toolbelt;
 
 TEST(FailureNames, TextFunctionsNameTheFunctionCalled) {
   const Value builder = core::newObject(STRINGBUILDER());
-  struct Case {
-    std::function<void()> call;
-    const char* operation;
-  } cases[] = {
+  const core::testing::ExpectedOperation cases[] = {
       {[] { STRTRANVAR(5, "a"); }, "STRTRANVAR"},
       {[] { STRTRANPOS(Array{}, "a"); }, "STRTRANPOS"},
       {[] { STRINGLIST(true, "a"); }, "STRINGLIST"},
@@ -33,5 +29,5 @@ TEST(FailureNames, TextFunctionsNameTheFunctionCalled) {
       {[] { ROUNDFIX("x", 2); }, "ROUNDFIX"},
       {[] { ROUNDFIX(1.5, Array{}); }, "ROUNDFIX"},
   };
-  for (const Case& c : cases) EXPECT_EQ(operationOf(c.call), c.operation);
+  core::testing::expectOperations(cases);
 }

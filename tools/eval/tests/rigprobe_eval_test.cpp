@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tool_testing/expected_runs.h"
 #include "tool_testing/run_tool.h"
 #include "tool_testing/scratch_dir.h"
 
@@ -128,13 +129,7 @@ TEST_F(RigprobeEval, EvaluatesEachLineOfAPipe) {
 }
 
 TEST_F(RigprobeEval, OptionsAndUsageErrors) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-    const char* out;  // a part of standard output ("" for none)
-    const char* err;  // a part of standard error ("" for none)
-  } cases[] = {
+  const tool_testing::ExpectedRun cases[] = {
       {"help", {"--help"}, 0, "Usage: rigprobe-eval [--] TEXT...", ""},
       {"help after a text", {"1", "--help"}, 0, "Usage:", ""},
       {"version", {"--version"}, 0, "rigprobe-eval " RIGPROBE_EVAL_VERSION "\n", ""},
@@ -142,18 +137,7 @@ TEST_F(RigprobeEval, OptionsAndUsageErrors) {
       {"a text with a hyphen is an option", {"-1"}, 2, "", "put -- before a text"},
       {"-- ends the options", {"--", "-1", "--help"}, 1, "-1\n", "argument 2: Syntax error"},
   };
-  for (const Case& c : cases) {
-    const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, c.status) << c.name;
-    EXPECT_NE(r.out.find(c.out), std::string::npos) << c.name << ": " << r.out;
-    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
-    if (*c.out == '\0') {
-      EXPECT_EQ(r.out, "") << c.name;
-    }
-    if (*c.err == '\0') {
-      EXPECT_EQ(r.err, "") << c.name;
-    }
-  }
+  tool_testing::expectRuns(cases, [&](const std::vector<std::string>& args) { return run(args); });
 }
 
 }  // namespace

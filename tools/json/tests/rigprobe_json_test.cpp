@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tool_testing/expected_runs.h"
 #include "tool_testing/run_tool.h"
 #include "tool_testing/scratch_dir.h"
 
@@ -94,13 +95,7 @@ TEST_F(RigprobeJson, CheckExitsByTheWorstTextAndNamesEachFault) {
 
 TEST_F(RigprobeJson, OptionsAndUsageErrors) {
   const std::string good = file("good.json", "[]");
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-    const char* out;  // a part of standard output ("" for none)
-    const char* err;  // a part of standard error ("" for none)
-  } cases[] = {
+  const tool_testing::ExpectedRun cases[] = {
       {"help", {"--help"}, 0, "Usage: rigprobe-json check [FILE...]", ""},
       {"help after a command", {"check", "--help"}, 0, "Usage:", ""},
       {"version", {"--version"}, 0, "rigprobe-json " RIGPROBE_JSON_VERSION "\n", ""},
@@ -111,18 +106,7 @@ TEST_F(RigprobeJson, OptionsAndUsageErrors) {
       {"pretty of two files", {"pretty", good, good}, 2, "", "pretty reads one FILE"},
       {"condense of two files", {"condense", good, good}, 2, "", "condense reads one FILE"},
   };
-  for (const Case& c : cases) {
-    const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, c.status) << c.name;
-    EXPECT_NE(r.out.find(c.out), std::string::npos) << c.name << ": " << r.out;
-    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
-    if (*c.out == '\0') {
-      EXPECT_EQ(r.out, "") << c.name;
-    }
-    if (*c.err == '\0') {
-      EXPECT_EQ(r.err, "") << c.name;
-    }
-  }
+  tool_testing::expectRuns(cases, [&](const std::vector<std::string>& args) { return run(args); });
 }
 
 TEST_F(RigprobeJson, PrettyAndCondenseWriteTheValueReadInTheirLayout) {
