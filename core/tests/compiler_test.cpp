@@ -393,16 +393,21 @@ void PrintTo(const SyntaxCase& c, std::ostream* os) {
   *os << c.source;
 }
 
-class BlockTextIsRefused : public ::testing::TestWithParam<SyntaxCase> {};
-
-TEST_P(BlockTextIsRefused, NamingThePosition) {
-  const SyntaxCase& c = GetParam();
-  auto failure = failureOf([&] { compileBlock(c.source); });
+// Checks that compile (compileBlock or compileExpression) refuses c.source as a compiler error
+// that names c.position.
+void expectRefused(const SyntaxCase& c, Block (*compile)(std::string_view)) {
+  auto failure = failureOf([&] { compile(c.source); });
   ASSERT_TRUE(failure) << c.source;
   EXPECT_EQ(failure->code, GenCode::Compiler);
   std::string where = "position " + std::to_string(c.position) + ":";
   EXPECT_NE(failure->description.find(where), std::string::npos)
       << c.source << ": " << failure->description;
+}
+
+class BlockTextIsRefused : public ::testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(BlockTextIsRefused, NamingThePosition) {
+  expectRefused(GetParam(), compileBlock);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -449,14 +454,7 @@ TEST(CompiledExpression, RefusesATextThatIsNoBodyNamingThePositionInIt) {
       {"", 1},   {"   ", 4}, {"1 +", 4},       {"1)", 2},  {"}", 1},        {"x + 1", 1},
       {"(1", 3}, {"1, ", 4}, {"{|x| x +}", 9}, {"1 2", 3}, {"{|| 1} }", 8}, {"{1, 2", 6},
   };
-  for (const SyntaxCase& c : cases) {
-    auto failure = failureOf([&] { compileExpression(c.source); });
-    ASSERT_TRUE(failure) << c.source;
-    EXPECT_EQ(failure->code, GenCode::Compiler);
-    std::string where = "position " + std::to_string(c.position) + ":";
-    EXPECT_NE(failure->description.find(where), std::string::npos)
-        << c.source << ": " << failure->description;
-  }
+  for (const SyntaxCase& c : cases) expectRefused(c, compileExpression);
 }
 
 // Texts that would take the parser, the evaluation or the freeing of the tree arbitrarily deep
