@@ -24,9 +24,6 @@ Array Array::ofSize(std::size_t n) {
   return a;
 }
 
-detail::Counted* Array::asCounted() const noexcept {
-  return rep_;
-}
 std::size_t Array::size() const noexcept {
   return rep_->items.size();
 }

@@ -9,7 +9,7 @@ namespace core {
 
 // The representation is owned here until it is complete, so a failed allocation leaks nothing.
 Block::Block(NativeFn fn, std::string source) : rep_(nullptr) {
-  auto rep = std::make_unique<detail::BlockRep>();
+  std::unique_ptr<detail::BlockRep> rep(detail::startsWithHeader(new detail::BlockRep()));
   rep->fn = std::move(fn);
   rep->source = std::move(source);
   // A block keeps the context it was written in: its activation name and, inside a method,
@@ -20,9 +20,6 @@ Block::Block(NativeFn fn, std::string source) : rep_(nullptr) {
   rep_ = rep.release();
 }
 
-detail::Counted* Block::asCounted() const noexcept {
-  return rep_;
-}
 const std::string& Block::source() const noexcept {
   return rep_->source;
 }

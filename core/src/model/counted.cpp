@@ -47,7 +47,7 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t sl
     size = stateAt + native->size + stateRoom;
   }
   void* mem = heap::allocate(size);
-  auto* rep = new (mem) ObjectRep(c, classObject, slotCount);
+  auto* rep = startsWithHeader(new (mem) ObjectRep(c, classObject, slotCount));
   std::uninitialized_default_construct_n(rep->slots(), slotCount);
   if (native) {
     try {
@@ -70,7 +70,7 @@ void ObjectRep::free(ObjectRep* rep) noexcept {
 StringRep* StringRep::make(std::string_view text) {
   const std::size_t room = text.size() >= kRoomFrom ? kReadRoom : 0;
   void* mem = heap::allocate(sizeof(StringRep) + text.size() + room);
-  auto* rep = new (mem) StringRep(text.size());
+  auto* rep = startsWithHeader(new (mem) StringRep(text.size()));
   std::memcpy(static_cast<void*>(rep + 1), text.data(), text.size());
   return rep;
 }
@@ -96,7 +96,7 @@ void StringRep::free(StringRep* rep) noexcept {
 ArrayRep* ArrayRep::make(std::size_t room) {
   if (room > ArrayItems::kRoom) throw std::bad_alloc();
   void* mem = heap::allocate(sizeof(ArrayRep) + room * sizeof(Value));
-  return new (mem) ArrayRep(static_cast<std::uint32_t>(room));
+  return startsWithHeader(new (mem) ArrayRep(static_cast<std::uint32_t>(room)));
 }
 
 void ArrayRep::free(ArrayRep* rep) noexcept {

@@ -248,9 +248,6 @@ Object ObjectView::object() const noexcept {
   return objectRef(rep_);
 }
 
-detail::Counted* ObjectView::asCounted() const noexcept {
-  return rep_;
-}
 const ClassRep& ObjectView::classRep() const noexcept {
   return *rep_->cls;
 }

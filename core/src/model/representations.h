@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,14 @@
 
 namespace core {
 namespace detail {
+
+// Where a representation is made: its Counted header lies at its own address, as the handles'
+// inline reference counting (headerOf) takes it.
+template <class Rep>
+Rep* startsWithHeader(Rep* rep) noexcept {
+  assert(static_cast<Counted*>(rep) == headerOf(rep));
+  return rep;
+}
 
 // A string and its bytes in one allocation: the bytes follow the representation. A long
 // std::string handed over by move is kept as it is instead (it follows the representation in

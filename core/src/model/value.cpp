@@ -67,10 +67,6 @@ Value::Value(const Block& b) noexcept : kind_(Kind::Block) {
   u_.rep = detail::Access::rep(b);
   detail::retain(u_.rep);
 }
-Value::Value(ObjectView o) noexcept : kind_(Kind::Object) {
-  u_.rep = detail::Access::rep(o);
-  detail::retain(u_.rep);
-}
 Value::Value(Object&& o) noexcept : kind_(Kind::Object) {
   u_.rep = detail::Access::rep(o);
   o.rep_ = nullptr;
@@ -99,9 +95,8 @@ char Value::typeLetter() const noexcept {
   return 'U';
 }
 
-std::string_view Value::str() const {
+std::string_view Value::longStr() const {
   if (kind_ != Kind::String) wrongKind("str", *this);
-  if (shortText_ != 0) return {shortBytes(), shortText_};
   if (!u_.rep) return {};
   return static_cast<detail::StringRep*>(u_.rep)->view();
 }

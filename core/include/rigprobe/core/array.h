@@ -70,7 +70,7 @@ class CORE_API Array {
   friend class Value;
   friend struct detail::Access;
   explicit Array(detail::ArrayRep* rep) noexcept : rep_(rep) {}
-  detail::Counted* asCounted() const noexcept;
+  detail::Counted* asCounted() const noexcept { return detail::headerOf(rep_); }
   detail::ArrayRep* rep_;
 };
 

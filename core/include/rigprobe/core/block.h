@@ -51,7 +51,7 @@ class CORE_API Block {
   friend class Value;
   friend struct detail::Access;
   explicit Block(detail::BlockRep* rep) noexcept : rep_(rep) {}
-  detail::Counted* asCounted() const noexcept;
+  detail::Counted* asCounted() const noexcept { return detail::headerOf(rep_); }
   detail::BlockRep* rep_;
 };
 

@@ -35,6 +35,14 @@ struct CORE_API Counted {
 };
 static_assert(sizeof(Counted) == 8);
 
+// Every representation derives from Counted alone, so its header lies at its own address: a
+// handle reaches the count inline, where the representation's type is not defined (the core's
+// tests check each representation).
+template <class Rep>
+inline Counted* headerOf(Rep* rep) noexcept {
+  return reinterpret_cast<Counted*>(rep);
+}
+
 inline void retain(Counted* c) noexcept {
   if (!c) return;
   auto& refs = c->header.live.refs;

@@ -99,7 +99,7 @@ class CORE_API ObjectView {
   // For Object, which adds a reference of its own to the same representation: a view of rep, its
   // reference-counted header, and the representation itself.
   explicit ObjectView(detail::ObjectRep* rep) noexcept : rep_(rep) {}
-  detail::Counted* asCounted() const noexcept;
+  detail::Counted* asCounted() const noexcept { return detail::headerOf(rep_); }
   detail::ObjectRep* rep_;
 
  private:
@@ -149,6 +149,11 @@ CORE_API Value dispatchIn(ObjectView obj, const ClassRep* start, Msg m, Args& ar
 // Sends to any value: a receiver that is not an object answers no message and raises.
 CORE_API Value sendValue(const Value& recv, Msg m, Args& args);
 }  // namespace detail
+
+inline Value::Value(ObjectView o) noexcept : kind_(Kind::Object) {
+  u_.rep = o.asCounted();
+  detail::retain(u_.rep);
+}
 
 template <class... A>
 Value SuperPart::send(Msg m, A&&... args) const {

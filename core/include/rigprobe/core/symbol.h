@@ -46,8 +46,9 @@ class CORE_API Symbol {
 // line in GCC and Clang alike, also where the standard library lacks source_location.)
 struct Msg {
   // The message name (sym) and the line of the call site (line); building one interns the name,
-  // which raises std::bad_alloc only.
-  Symbol sym;
+  // which raises std::bad_alloc only. The line lies in the symbol's tail padding, so that a
+  // message is two words and goes to a send in registers.
+  [[no_unique_address]] Symbol sym;
   std::uint32_t line;
   Msg(const char* name, std::uint32_t callLine = __builtin_LINE()) : sym(name), line(callLine) {}
   Msg(std::string_view name, std::uint32_t callLine = __builtin_LINE())
@@ -56,5 +57,6 @@ struct Msg {
       : sym(name), line(callLine) {}
   Msg(Symbol s, std::uint32_t callLine = __builtin_LINE()) : sym(s), line(callLine) {}
 };
+static_assert(sizeof(Msg) == 2 * sizeof(void*), "a message fits two registers");
 
 }  // namespace core

@@ -196,7 +196,10 @@ class CORE_API Value {
 
   // Checked accessors: a value of another kind raises an ErrorObject (GenCode::Argument); toInt
   // also raises GenCode::Overflow for a floating value outside the 64-bit range.
-  std::string_view str() const;
+  std::string_view str() const {
+    if (kind_ == Kind::String && shortText_ != 0) return {shortBytes(), shortText_};
+    return longStr();
+  }
   std::string string() const { return std::string(str()); }
   std::int64_t toInt() const;  // floating values are truncated toward zero
   double toDouble() const;
@@ -231,6 +234,8 @@ class CORE_API Value {
   // it takes no reference and reading it no indirection. shortText_ is its length then, and 0
   // for a string with a representation (or none, the empty string).
   static constexpr std::size_t kShortText = 14;
+  // str() of all but a short string: a longer one, the empty one, or a value that is none.
+  std::string_view longStr() const;
   bool isCounted() const noexcept {
     return kind_ >= Kind::Array || (kind_ == Kind::String && shortText_ == 0);
   }
