@@ -16,6 +16,11 @@
 
 namespace core {
 
+namespace detail {
+struct ArrayHead;
+struct ArrayRep;
+}  // namespace detail
+
 // The elements of an array: contiguous and 0-based, with the operations of a vector. An array
 // made at its final size keeps its elements in its own allocation, after the representation;
 // growing past that moves them to storage of their own. Elements erased at the front leave a
@@ -167,6 +172,7 @@ class ArrayItems {
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
 
  private:
+  friend struct detail::ArrayHead;
   friend struct detail::ArrayRep;
   static constexpr std::uint32_t kInline = 1u << 31;  // the storage is the array's own
   static constexpr std::uint32_t kGap = 1u << 30;     // elements were erased at the front

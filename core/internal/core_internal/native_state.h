@@ -23,6 +23,7 @@
 
 #include <rigprobe/core/klass.h>
 #include <rigprobe/core/value.h>
+#include "core_internal/heads.h"
 
 namespace core {
 
@@ -44,7 +45,9 @@ struct NativeStateType {
 
 namespace detail {
 CORE_API void declareNativeState(ClassBuilder& c, const NativeStateType* type);
-CORE_API NativeState* nativeStateOf(ObjectView o) noexcept;
+inline NativeState* nativeStateOf(ObjectView o) noexcept {
+  return headOf(o)->native;
+}
 [[noreturn]] CORE_API void noNativeState(ObjectView o, const char* type);
 }  // namespace detail
 

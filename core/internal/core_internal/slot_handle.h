@@ -18,15 +18,15 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include <rigprobe/core/klass.h>
 #include <rigprobe/core/object.h>
 #include <rigprobe/core/symbol.h>
 #include <rigprobe/core/value.h>
+#include "core_internal/heads.h"
 
 namespace core {
-
-struct Member;
 
 class CORE_API SlotHandle {
  public:
@@ -37,23 +37,46 @@ class CORE_API SlotHandle {
   SlotHandle() noexcept = default;
 
   // The member's slot in self, or null when self's class serves the name otherwise (or self is a
-  // class object); raises nothing. The slot lives as long as self.
-  Value* place(ObjectView self) const noexcept;
+  // class object); raises nothing. The slot lives as long as self. An instance of the declaring
+  // class is served inline.
+  Value* place(ObjectView self) const noexcept {
+    detail::ObjectHead* o = detail::headOf(self);
+    if (o->cls == owner_) [[likely]]
+      return o->slots() + *slot_;
+    return placeInSubclass(self);
+  }
   // The member's value: the slot itself, or the value a read of the member gives, kept in keep.
   // Raises what that read raises.
-  const Value& read(ObjectView self, Value& keep) const;
+  const Value& read(ObjectView self, Value& keep) const {
+    if (Value* slot = place(self)) [[likely]]
+      return *slot;
+    return readOtherwise(self, keep);
+  }
   // Assigns the member: the slot, or through the subclass's way of serving the name. Raises what
   // that assignment raises.
-  void assign(ObjectView self, Value v) const;
+  void assign(ObjectView self, Value v) const {
+    if (Value* slot = place(self)) [[likely]] {
+      *slot = std::move(v);
+      return;
+    }
+    assignOtherwise(self, std::move(v));
+  }
 
   // The member's name; raises nothing.
   Symbol symbol() const noexcept;
 
  private:
-  SlotHandle(const Member* member, const detail::SymbolRep* name) noexcept
-      : member_(member), name_(name) {}
-  // The declared member; its slot number is final once the class is defined.
-  const Member* member_ = nullptr;
+  SlotHandle(const ClassRep* owner, const std::uint32_t* slot,
+             const detail::SymbolRep* name) noexcept
+      : owner_(owner), slot_(slot), name_(name) {}
+  Value* placeInSubclass(ObjectView self) const noexcept;
+  const Value& readOtherwise(ObjectView self, Value& keep) const;
+  void assignOtherwise(ObjectView self, Value v) const;
+
+  // The declaring class, and the member's slot number (final once the class is defined, so
+  // read where the member keeps it).
+  const ClassRep* owner_ = nullptr;
+  const std::uint32_t* slot_ = nullptr;
   const detail::SymbolRep* name_ = nullptr;
 };
 

@@ -70,13 +70,16 @@ const ClassRep* findAncestor(const ClassRep* cls, std::string_view name) {
 void ClassRep::freezeLookup() {
   std::uint32_t size = 8;
   while (size < table.size() * 2) size *= 2;
-  lookup.assign(size, {0, nullptr});
+  lookup.assign(size, Lookup{});
   lookupMask = size - 1;
   for (const auto& [id, member] : table) {
     std::uint32_t i = (id * 2654435761u) & lookupMask;
-    while (lookup[i].first != 0) i = (i + 1) & lookupMask;
-    lookup[i] = {id, member};
+    while (lookup[i].id != 0) i = (i + 1) & lookupMask;
+    const bool direct = member->kind == Member::Kind::Method && member->vis == Vis::Exported &&
+                        !(member->flags & ClassMethod) && member->plainFn;
+    lookup[i] = Lookup{id, direct, member};
   }
+  frozen = true;
 }
 
 bool ClassRep::derivesFrom(const ClassRep* other) const {
@@ -331,6 +334,16 @@ inline Value run(ObjectView self, const Member& m, Args& args) {
   return call(self, m, args);
 }
 
+// run for a method a lookup entry marks direct.
+inline Value runDirect(ObjectView self, const Member& m, Args& args) {
+  Activation act = detail::Access::enter(m.frameName, m.owner, 0);
+  if (m.flags & Sync) {
+    std::lock_guard lock(self.syncLock());
+    return m.plainFn(self, args);
+  }
+  return m.plainFn(self, args);
+}
+
 // Calls a method entry with the receiver the entry expects: the instance, or for class
 // methods the class object.
 Value invoke(ObjectView recv, const Member& m, Args& args) {
@@ -440,12 +453,11 @@ namespace {
   // reference to its object (the slot it was reached through, say) still runs on a live one.
   detail::ReceiverHold hold(detail::Access::rep(obj));
   detail::setLineHere(m.line);
-  const Member* member = start->find(m.sym);
-  if (!member || member->kind != Member::Kind::Method || member->vis != Vis::Exported ||
-      (member->flags & ClassMethod) || obj.isClassObject()) [[unlikely]] {
-    return dispatchRest(obj, member, m, args);
+  const ClassRep::Lookup& e = start->entry(m.sym);
+  if (!e.direct || obj.isClassObject()) [[unlikely]] {
+    return dispatchRest(obj, start->find(m.sym), m, args);
   }
-  return run(obj, *member, args);
+  return runDirect(obj, *e.member, args);
 }
 
 }  // namespace

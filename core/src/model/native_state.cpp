@@ -18,10 +18,6 @@ void declareNativeState(ClassBuilder& c, const NativeStateType* type) {
   cls->nativeType = type;
 }
 
-NativeState* nativeStateOf(ObjectView o) noexcept {
-  return Access::rep(o)->native;
-}
-
 void noNativeState(ObjectView o, const char* type) {
   raise(GenCode::NoVar, std::string("The object keeps no native state of type ") + type,
         o.classRep().name, {Value(o.object())});

@@ -15,6 +15,7 @@
 #include <rigprobe/core/klass.h>
 #include <rigprobe/core/value.h>
 #include "core_internal/array_items.h"
+#include "core_internal/heads.h"
 #include "core_internal/native_state.h"
 
 namespace core {
@@ -69,18 +70,17 @@ static_assert(sizeof(StringRep) % alignof(std::string) == 0);
 
 // An array and room for its first elements in one allocation: the room follows the
 // representation, so an array made at its final size costs one allocation.
-struct ArrayRep final : Counted {
+// Its fields are the ArrayHead the family's classes read inline.
+struct ArrayRep final : ArrayHead {
   static ArrayRep* make(std::size_t room);
   static void free(ArrayRep* rep) noexcept;
 
-  ArrayItems items;
-
  private:
   explicit ArrayRep(std::uint32_t room) noexcept
-      : Counted(Type::Array), items(reinterpret_cast<Value*>(this + 1), room) {}
+      : ArrayHead(reinterpret_cast<Value*>(this + 1), room) {}
   ~ArrayRep() = default;
 };
-static_assert(sizeof(ArrayRep) % alignof(Value) == 0);
+static_assert(sizeof(ArrayRep) == sizeof(ArrayHead) && sizeof(ArrayRep) % alignof(Value) == 0);
 
 // How a code block's activation name starts: the block is the code of whoever made it.
 inline constexpr std::string_view kBlockFramePrefix = "(b)";
@@ -93,8 +93,9 @@ struct BlockRep final : Counted {
   const ClassRep* cls = nullptr;  // class context the block was written in
 };
 
-// An object and its slots in one allocation: the slots follow the representation.
-struct ObjectRep final : Counted {
+// An object and its slots in one allocation: the slots follow the representation. Its fields
+// are the ObjectHead the family's classes read inline.
+struct ObjectRep final : ObjectHead {
   // The native state, when given, follows the slots in the same allocation, and stateRoom bytes
   // follow the state.
   static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
@@ -104,20 +105,13 @@ struct ObjectRep final : Counted {
   // bytes after it.
   static Object instance(const ClassRep* cls, std::size_t stateRoom = 0);
 
-  Value* slots() noexcept { return reinterpret_cast<Value*>(this + 1); }
-
-  const ClassRep* cls;
-  SyncLock lock;
-  NativeState* native = nullptr;  // in the same allocation; null when the class declares none
-  std::uint32_t slotCount;
-  bool isClass;
-
  private:
   ObjectRep(const ClassRep* c, bool classObject, std::uint32_t n) noexcept
-      : Counted(Type::Object), cls(c), slotCount(n), isClass(classObject) {}
+      : ObjectHead(c, classObject, n) {}
   ~ObjectRep() = default;
 };
-static_assert(sizeof(ObjectRep) % alignof(Value) == 0);
+// The slots follow the head: the representation adds no fields.
+static_assert(sizeof(ObjectRep) == sizeof(ObjectHead) && sizeof(ObjectRep) % alignof(Value) == 0);
 
 // A send (or a member read or assignment) in progress on this thread: its receiver is not
 // destroyed before the send returns, which is what lets methods and views use the receiver
@@ -246,9 +240,17 @@ struct ClassRep {
   std::vector<std::unique_ptr<Member>> members;            // own and inherited entries
   std::unordered_map<std::uint32_t, const Member*> table;  // by symbol id, while defining
   // The same entries frozen into an open-addressed table once the class is defined: the
-  // lookup on every send is a multiply, a mask and usually one compare.
-  std::vector<std::pair<std::uint32_t, const Member*>> lookup;
+  // lookup on every send is a multiply, a mask and usually one compare. An entry marks direct
+  // an exported instance method with a plain function, which a send calls without further
+  // checks. Until then the table holds one empty entry, which no name finds.
+  struct Lookup {
+    std::uint32_t id = 0;  // 0: empty (no symbol has id 0)
+    bool direct = false;
+    const Member* member = nullptr;
+  };
+  std::vector<Lookup> lookup = std::vector<Lookup>(1);
   std::uint32_t lookupMask = 0;
+  bool frozen = false;
   std::uint32_t slotCount = 0;       // inherited and own
   std::uint32_t inheritedSlots = 0;  // the superclasses' slots, laid first
   std::uint32_t ownSlots = 0;
@@ -259,16 +261,20 @@ struct ClassRep {
   // Fallbacks for undeclared members that are no members themselves (serveUndeclaredMembers).
   std::unique_ptr<Member> unnamedGet, unnamedSet;
 
+  // The frozen table's entry for s, or an empty one (no member, not direct); while the class is
+  // being defined, always the empty one.
+  const Lookup& entry(const Symbol& s) const noexcept {
+    const std::uint32_t id = s.id();
+    for (std::uint32_t i = (id * 2654435761u) & lookupMask;; i = (i + 1) & lookupMask) {
+      if (lookup[i].id == id || lookup[i].id == 0) return lookup[i];
+    }
+  }
   const Member* find(const Symbol& s) const {
-    if (lookup.empty()) {  // still being defined
+    if (!frozen) {  // still being defined
       auto it = table.find(s.id());
       return it == table.end() ? nullptr : it->second;
     }
-    std::uint32_t id = s.id();
-    for (std::uint32_t i = (id * 2654435761u) & lookupMask;; i = (i + 1) & lookupMask) {
-      if (lookup[i].first == id) return lookup[i].second;
-      if (lookup[i].first == 0) return nullptr;
-    }
+    return entry(s).member;
   }
   void freezeLookup();
   bool derivesFrom(const ClassRep* other) const;

@@ -7,23 +7,22 @@
 
 namespace core {
 
-ArrayView::ArrayView(const Value& array) {
-  if (!array.isArray()) raise(GenCode::Argument, "Array expected", "ArrayView", {array});
-  rep_ = detail::arrayRep(array);
+void ArrayView::notArray(const Value& v) {
+  raise(GenCode::Argument, "Array expected", "ArrayView", {v});
+}
+
+void ArrayView::checkAliveNow() const noexcept {
   assert(detail::alive(rep_));
 }
 
 ArrayView::ArrayView(const Array& array) noexcept : rep_(detail::Access::rep(array)) {
-  assert(detail::alive(rep_));
-}
-
-ArrayItems& ArrayView::items() const noexcept {
-  return rep_->items;
+  checkAlive();
 }
 
 Array ArrayView::array() const noexcept {
-  detail::retain(rep_);
-  return detail::Access::adoptArray(rep_);
+  auto* rep = static_cast<detail::ArrayRep*>(rep_);
+  detail::retain(rep);
+  return detail::Access::adoptArray(rep);
 }
 
 }  // namespace core

@@ -91,6 +91,8 @@ class CORE_API ObjectView {
   bool isClassObject() const noexcept;
   bool isDerivedFrom(std::string_view className) const noexcept;
   bool same(ObjectView o) const noexcept { return rep_ == o.rep_; }
+  // The object's identity, as Value::identity gives it for a value holding the object.
+  const void* identity() const noexcept { return asCounted(); }
   // The object's SYNC lock: re-entrant, held by SYNC methods for their whole call; code outside
   // the methods takes it to use the object's state as those methods do.
   SyncLock& syncLock() const noexcept;
