@@ -199,15 +199,14 @@ namespace {
 
 }  // namespace
 
-Symbol::Symbol(const char* name) {
+Symbol Symbol::ofCString(const char* name) {
   LiteralEntry& e = literalEntry(name);
   const Spelling* known = e.spelling.load(std::memory_order_acquire);
   if (!known || e.text.load(std::memory_order_relaxed) != name || !spells(name, *known))
       [[unlikely]] {
     known = learn(e, name);
   }
-  rep_ = known->rep;
-  id_ = rep_->id;
+  return Symbol(known->rep);
 }
 
 Symbol::Symbol(const detail::SymbolRep* rep) noexcept : rep_(rep), id_(rep->id) {}

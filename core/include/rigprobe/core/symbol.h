@@ -26,7 +26,7 @@ class CORE_API Symbol {
   // Interns the name; raises std::bad_alloc only. id() and name() read the interned entry, ==
   // compares identity.
   Symbol(std::string_view name);  // NOLINT: names convert implicitly
-  Symbol(const char* name);       // NOLINT
+  Symbol(const char* name) : Symbol(ofCString(name)) {}  // NOLINT
   Symbol(const std::string& name) : Symbol(std::string_view(name)) {}
 
   // The interned number and spelling; == compares identity. None of them raises.
@@ -37,6 +37,9 @@ class CORE_API Symbol {
  private:
   friend struct detail::Access;
   explicit Symbol(const detail::SymbolRep* rep) noexcept;
+  // The symbol of a C string, by the cache of names given as C strings. It comes back by value,
+  // in two registers, so that a send by a literal name keeps it out of memory.
+  static Symbol ofCString(const char* name);
   const detail::SymbolRep* rep_;
   std::uint32_t id_;
 };
