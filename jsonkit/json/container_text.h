@@ -13,6 +13,15 @@ inline void appendKey(core::TextBuffer& out, const core::Value& key) {
   literal::appendQuoted(out, key.isString() ? key.str() : keyText(key).str());
 }
 
+// The same after lead, the brace or comma before a pair.
+inline void appendKey(core::TextBuffer& out, char lead, const core::Value& key) {
+  if (key.isString()) {
+    literal::appendQuotedAfter(out, lead, key.str());
+  } else {
+    literal::appendQuotedAfter(out, lead, keyText(key).str());
+  }
+}
+
 // Appends the braces around the pairs of table (a PropertyTable, or anything with its size, key
 // and value); appendValue (out, v) writes a property value.
 template <class Table, class AppendValue>

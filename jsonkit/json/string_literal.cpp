@@ -158,11 +158,7 @@ void appendQuotedFrom(core::TextBuffer& out, std::string_view text, std::size_t 
       if (end - i >= 16) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), w);
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')),
-                                      _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1F)), w), w));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        const unsigned mask = escapeMask(w);
         const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
         i += plain;
         p += plain;

@@ -1,11 +1,16 @@
 // JSON string literals: writing a byte string as one and decoding one back to the bytes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core_internal/text_buffer.h"
 
@@ -69,6 +74,92 @@ inline void appendQuoted(core::TextBuffer& out, std::string_view text) {
   core::TextBuffer::copy(p + 1, text.data(), n);
   p[n + 1] = '"';
   out.commit(n + 2);
+}
+
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes of w that needs an escape, the first byte's lowest: the
+// quotation mark, the reverse solidus, bytes below 0x20 (those the unsigned minimum with 0x1F
+// leaves as they are) and bytes from 0x80 on (whose own top bit counts).
+[[gnu::always_inline]] inline unsigned escapeMask(__m128i w) noexcept {
+  const __m128i special = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')), _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(0x1F)), w), w));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+
+// A short text, one that lies within its value's own sixteen bytes, taken as those bytes at once:
+// testing it for bytes to escape and copying it then take no branch on its length. The keys and
+// values of most objects are such texts of a few bytes each, whose lengths vary from one to the
+// next too much for a branch on the length to be foreseen.
+struct InlineText {
+  __m128i bytes;    // the value's sixteen bytes
+  unsigned offset;  // where the text starts among them: at most kMostInlineOffset
+  unsigned size;
+};
+inline constexpr unsigned kMostInlineOffset = 2;
+
+// Whether v is a string whose text lies within v, from kMostInlineOffset on at the latest, and has
+// no byte to escape; t is that text then.
+[[gnu::always_inline]] inline bool plainInlineText(const core::Value& v, InlineText& t) noexcept {
+  static_assert(sizeof(core::Value) == sizeof(__m128i));
+  if (!v.isString()) return false;
+  const std::string_view text = v.str();
+  // A text kept elsewhere (or none, the empty one) lies before v or far past its start.
+  const std::uintptr_t offset =
+      reinterpret_cast<std::uintptr_t>(text.data()) - reinterpret_cast<std::uintptr_t>(&v);
+  if (offset > kMostInlineOffset || text.size() > sizeof(core::Value) - offset) return false;
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v));
+  if ((escapeMask(w) >> offset) & ((1u << text.size()) - 1)) return false;
+  t = InlineText{w, static_cast<unsigned>(offset), static_cast<unsigned>(text.size())};
+  return true;
+}
+
+// Writes lead and the literal of t at `at`, and returns their end. Stores bytes from `at` up to
+// at + 2 + 16, past the end: the room asked for has to hold them.
+[[gnu::always_inline]] inline char* putInline(char* at, char lead, const InlineText& t) noexcept {
+  // The value's bytes first, so that the text lands after the lead and the quotation mark, whose
+  // places the bytes before the text cover.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 2 - t.offset), t.bytes);
+  at[0] = lead;
+  at[1] = '"';
+  at[2 + t.size] = '"';
+  return at + 3 + t.size;
+}
+inline constexpr std::size_t kInlineRoom = 2 + 16;
+#endif
+
+// Appends lead and then the literal of text, as appendQuoted writes it. A text of sixteen bytes
+// or more is tested and copied sixteen bytes at a time, the last sixteen overlapping those before.
+inline void appendQuotedAfter(core::TextBuffer& out, char lead, std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t n = text.size();
+  if (n >= 16) {
+    char* const p = out.room(n + 3);
+    p[0] = lead;
+    p[1] = '"';
+    char* const to = p + 2;
+    const char* const from = text.data();
+    std::size_t i = 0;
+    unsigned mask = 0;
+    for (;;) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), w);
+      mask = escapeMask(w);
+      if (mask != 0 || i + 16 == n) break;
+      i = i + 32 <= n ? i + 16 : n - 16;
+    }
+    if (mask == 0) {
+      to[n] = '"';
+      out.commit(n + 3);
+      return;
+    }
+    out.commit(1);  // the lead; the rest from the first byte to escape on
+    appendQuotedFrom(out, text, i + static_cast<std::size_t>(std::countr_zero(mask)));
+    return;
+  }
+#endif
+  out.put(lead);
+  appendQuoted(out, text);
 }
 
 // The bytes a string literal stands for. The enclosing quotation marks are dropped when present.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "container.h"
@@ -39,8 +40,14 @@ namespace {
 class ChainLink;
 
 struct WriteContext {
-  std::vector<ChainLink*> chain;  // the arrays and objects being written, outermost first
-  std::size_t shownCount = 0;     // links of the chain, from the outermost, that are shown
+  // The arrays and objects being written, outermost first: what each is (for the cycle test,
+  // which reads these alone) and its link.
+  struct Link {
+    const void* identity;
+    ChainLink* link;
+  };
+  std::vector<Link> chain;
+  std::size_t shownCount = 0;  // links of the chain, from the outermost, that are shown
   bool cycleCut = false;
   // What the containers being written read under their locks and write after giving them back
   // (see appendProperties): the text of their pairs that follows their first array or object,
@@ -52,9 +59,21 @@ struct WriteContext {
   };
   core::TextBuffer deferredText;
   std::vector<Deferred> deferred;
+  const core::ClassRep* containerClass = &container::classRep();
 };
 
 thread_local WriteContext* tlContext = nullptr;
+
+// The length of the text of the thread's last outermost JSON_SERIALIZE. Programs write documents
+// of much the same size again and again: room for that much, made at once, saves the copies of
+// growing the text by doubling to it.
+thread_local std::size_t tlLastLength = 0;
+constexpr std::size_t kMostRoomAhead = std::size_t{64} << 20;
+
+std::size_t outermostRoom() noexcept {
+  const std::size_t n = tlLastLength;
+  return n > kMostRoomAhead ? kMostRoomAhead : n + n / 16;
+}
 
 // Owns the thread's context for the duration of an outermost call.
 class OutermostRun {
@@ -76,9 +95,8 @@ class OutermostRun {
 // Until then neither is needed, for nothing could drop the value or look at the stack.
 class ChainLink {
  public:
-  ChainLink(WriteContext& ctx, const core::Value& v)
-      : ctx_(ctx), identity_(v.identity()), source_(&v) {
-    ctx_.chain.push_back(this);
+  ChainLink(WriteContext& ctx, const core::Value& v) : ctx_(ctx), source_(&v) {
+    ctx_.chain.push_back(WriteContext::Link{v.identity(), this});
   }
   ~ChainLink() {
     while (shown_ > 0) frames_[--shown_].~Activation();
@@ -88,7 +106,6 @@ class ChainLink {
   ChainLink(const ChainLink&) = delete;
   ChainLink& operator=(const ChainLink&) = delete;
 
-  const void* identity() const noexcept { return identity_; }
   // Before anything is shown: the value is written by JSON_Container's json_escape_self.
   void writtenAsContainer() noexcept { frameCount_ = 3; }
 
@@ -104,7 +121,6 @@ class ChainLink {
 
  private:
   WriteContext& ctx_;
-  const void* identity_;
   const core::Value* source_;  // valid until a caller's code runs
   core::Value held_;
   int frameCount_ = 2;
@@ -116,15 +132,15 @@ class ChainLink {
 
 // Before a caller's code may run (an error handler among it): every link of the chain is shown.
 void showChain(WriteContext& ctx) {
-  for (std::size_t i = ctx.shownCount; i < ctx.chain.size(); ++i) ctx.chain[i]->show();
+  for (std::size_t i = ctx.shownCount; i < ctx.chain.size(); ++i) ctx.chain[i].link->show();
   ctx.shownCount = ctx.chain.size();
 }
 
 // Whether the container is already being written further up; records the cut if so.
 bool recurs(WriteContext& ctx, const core::Value& v) {
   const void* id = v.identity();
-  for (const ChainLink* e : ctx.chain) {
-    if (e->identity() == id) {
+  for (const WriteContext::Link& e : ctx.chain) {
+    if (e.identity == id) {
       ctx.cycleCut = true;
       return true;
     }
@@ -137,6 +153,19 @@ bool recurs(WriteContext& ctx, const core::Value& v) {
                 "JSON_SERIALIZE", {core::Value(static_cast<std::int64_t>(kMaxWriteDepth))});
   }
   return false;
+}
+
+// Whether the nesting has a level left for one more array or object, beyond the chain and the
+// unlinked levels around the chain's innermost end.
+bool levelLeft(const WriteContext& ctx, std::size_t unlinked) noexcept {
+  return ctx.chain.size() + unlinked < static_cast<std::size_t>(kMaxWriteDepth);
+}
+
+// Whether the arrays and objects of the chain still hold what they held when their writing
+// began: no caller's code has run since (running it shows the chain). Each of them then holds the
+// next, so one that holds no array or object is none of them, and needs no cycle test.
+bool chainAsRead(const WriteContext& ctx) noexcept {
+  return ctx.shownCount == 0;
 }
 
 void appendInteger(core::TextBuffer& out, std::int64_t n) {
@@ -165,18 +194,78 @@ void appendDate(core::TextBuffer& out, const core::Value& d) {
 
 void appendValue(core::TextBuffer& out, const core::Value& v, WriteContext& ctx);
 
-void appendElements(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
+bool writtenInPlace(const core::Value& v) noexcept {
+  return v.kind() != core::Kind::Array && v.kind() != core::Kind::Object;
+}
+
+// When v is an array of nothing but values written in place (the empty array among them), its
+// elements, provided that fits: the nesting has a level left for it. Else null. Such an array can
+// neither recur nor lock nor reach a caller's code, so it is written without a link of its own (a
+// container writes it under its lock), as a number is.
+const core::ArrayItems* scalarArray(const core::Value& v, bool fits) {
+  if (!v.isArray() || !fits) return nullptr;
   const core::ArrayItems& items = core::ArrayView(v).items();
-  out.put('[');
-  // By position, re-reading the size: an element's json_escape_self may change the array.
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out.put(',');
-    appendValue(out, items[i], ctx);
+  for (const core::Value& e : items) {
+    if (!writtenInPlace(e)) return nullptr;
   }
-  out.put(']');
+  return &items;
+}
+
+// Writes lead and v when v is a short text without a byte to escape or a whole number, the
+// kinds most values are, in one room; false, with nothing written, for any other value.
+[[gnu::always_inline]] inline bool appendCommonScalar(core::TextBuffer& out, char lead,
+                                                      const core::Value& v) {
+#if defined(__SSE2__)
+  literal::InlineText text;
+  if (literal::plainInlineText(v, text)) {
+    char* const p = out.room(literal::kInlineRoom);
+    out.commit(static_cast<std::size_t>(literal::putInline(p, lead, text) - p));
+    return true;
+  }
+#endif
+  if (v.isInteger()) {
+    char* const p = out.room(1 + digits::kRoom);
+    *p = lead;
+    out.commit(static_cast<std::size_t>(digits::writeSigned(p + 1, v.intUnchecked()) - p));
+    return true;
+  }
+  return false;
+}
+
+void appendElements(core::TextBuffer& out, const core::ArrayItems& items, WriteContext& ctx) {
+  char lead = '[';
+  // By position, re-reading the size: an element's json_escape_self may change the array.
+  for (std::size_t i = 0; i < items.size(); ++i, lead = ',') {
+    const core::Value& e = items[i];
+    if (appendCommonScalar(out, lead, e)) continue;
+    if (e.isString()) {
+      literal::appendQuotedAfter(out, lead, e.str());
+      continue;
+    }
+    out.put(lead);
+    if (e.isFloat()) {
+      appendFloat(out, e.floatUnchecked());
+    } else {
+      appendValue(out, e, ctx);
+    }
+  }
+  if (lead == '[') {
+    out.put("[]");
+  } else {
+    out.put(']');
+  }
+}
+
+void appendElements(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
+  appendElements(out, core::ArrayView(v).items(), ctx);
 }
 
 void appendArray(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
+  // Holding no array or object, it reaches no caller's code, and is not on the chain.
+  if (const core::ArrayItems* items = scalarArray(v, levelLeft(ctx, 0) && chainAsRead(ctx))) {
+    appendElements(out, *items, ctx);
+    return;
+  }
   if (recurs(ctx, v)) {
     out.put("null");
     return;
@@ -205,17 +294,40 @@ class DeferredPart {
   std::size_t start_;
 };
 
-bool writtenInPlace(const core::Value& v) noexcept {
-  return v.kind() != core::Kind::Array && v.kind() != core::Kind::Object;
-}
-
-// Whether v is an array of nothing but values written in place (the empty array among them),
-// one that the chain has room for: it can neither recur nor lock nor reach a caller's code, so a
-// container writes it under its lock, without a link of its own, as it writes a number.
-bool scalarArray(const core::Value& v, const WriteContext& ctx) noexcept {
-  if (!v.isArray() || ctx.chain.size() >= static_cast<std::size_t>(kMaxWriteDepth)) return false;
-  for (const core::Value& e : core::ArrayView(v).items()) {
-    if (!writtenInPlace(e)) return false;
+// What follows a container's pairs read under its lock, once the lock is given back: its deferred
+// arrays and objects, each after the text of the pairs before it (part), and the failure of a
+// pair that was none. Those need the container's link (see appendProperties, whose out, start
+// and self these are); false when the container was on the chain after all and written as null.
+[[gnu::noinline]] bool appendRest(core::TextBuffer& out, std::size_t start, const core::Value* self,
+                                  const DeferredPart* part, const core::Value& brokenPair,
+                                  std::size_t brokenAt, WriteContext& ctx) {
+  std::optional<ChainLink> link;
+  if (self) {
+    if (recurs(ctx, *self)) {
+      out.shrinkTo(start);
+      out.put("null");
+      return false;
+    }
+    link.emplace(ctx, *self);
+    link->writtenAsContainer();
+  }
+  if (part) {
+    // By position: writing an array or object defers its own after these, which can move them.
+    const std::size_t end = ctx.deferred.size();
+    const std::size_t textEnd = ctx.deferredText.size();
+    std::size_t from = part->textStart();
+    for (std::size_t k = part->start(); k < end; ++k) {
+      const std::size_t until = ctx.deferred[k].textEnd;
+      const core::Value value = std::move(ctx.deferred[k].value);
+      out.put(ctx.deferredText.view().substr(from, until - from));
+      from = until;
+      appendValue(out, value, ctx);
+    }
+    if (textEnd > from) out.put(ctx.deferredText.view().substr(from, textEnd - from));
+  }
+  if (brokenAt != PropertyTable::npos) {
+    showChain(ctx);  // the caller's handler runs inside raise
+    PropertyTable::raiseBrokenPair(brokenPair, brokenAt);
   }
   return true;
 }
@@ -227,84 +339,114 @@ bool scalarArray(const core::Value& v, const WriteContext& ctx) noexcept {
 // text is written aside and each array or object is copied. Once the lock is given back, the
 // text aside and the arrays and objects are written in turn. The text is the container as it
 // stood at that moment.
-void appendProperties(core::TextBuffer& out, core::ObjectView c, WriteContext& ctx) {
-  DeferredPart part(ctx);
+//
+// self is the value the container was reached through when the container still needs its link
+// on the chain, or null. Its link and its cycle test wait until its properties turn out to hold
+// an array or object to write after the lock (or a pair to fail on): a container that holds none
+// reaches no caller's code, nor is it on the chain while the chain is as read (chainAsRead), and
+// most containers are such. One found on the chain after all gives back its text and is written
+// as null.
+void appendProperties(core::TextBuffer& out, core::ObjectView c, bool ownClass,
+                      const core::Value* self, WriteContext& ctx) {
+  const std::size_t start = out.size();
+  std::optional<DeferredPart> part;  // once an array or object is deferred
   core::Value brokenPair;  // a pair that a subclass made no pair, to fail on after the lock
   std::size_t brokenAt = PropertyTable::npos;
-  out.put('{');
+  char lead = '{';  // before each pair: the opening brace, then commas
+  const bool arraysFit = levelLeft(ctx, self ? 1 : 0);
   {
     std::lock_guard lock(c.syncLock());
-    PropertyTable table(c);
+    PropertyTable table(core::nativeState<ContainerState>(c), ownClass);
     core::TextBuffer* to = &out;
-    const auto writePair = [&](std::size_t i, const core::Value& key, const core::Value& value)
-                               __attribute__((always_inline)) {
-      if (i > 0) to->put(',');
-      container::appendKey(*to, key);
-      to->put(':');
+    const auto writePair = [&](const core::Value& key, const core::Value& value)
+        __attribute__((always_inline)) {
+#if defined(__SSE2__)
+      literal::InlineText keyText;
+      if (literal::plainInlineText(key, keyText)) {
+        // A short key and a short text or a whole number, as most pairs are, in one room.
+        literal::InlineText text;
+        if (literal::plainInlineText(value, text)) {
+          char* const p = to->room(2 * literal::kInlineRoom);
+          char* const end = literal::putInline(literal::putInline(p, lead, keyText), ':', text);
+          to->commit(static_cast<std::size_t>(end - p));
+          return;
+        }
+        if (value.isInteger()) {
+          char* const p = to->room(literal::kInlineRoom + 1 + digits::kRoom);
+          char* const colon = literal::putInline(p, lead, keyText);
+          *colon = ':';
+          to->commit(
+              static_cast<std::size_t>(digits::writeSigned(colon + 1, value.intUnchecked()) - p));
+          return;
+        }
+        char* const p = to->room(literal::kInlineRoom);
+        to->commit(static_cast<std::size_t>(literal::putInline(p, lead, keyText) - p));
+      } else
+#endif
+      {
+        container::appendKey(*to, lead, key);
+      }
       // Texts and whole numbers, which most properties hold, without a call.
+      if (appendCommonScalar(*to, ':', value)) return;
       if (value.isString()) {
-        literal::appendQuoted(*to, value.str());
-      } else if (value.isInteger()) {
-        appendInteger(*to, value.intUnchecked());
-      } else if (writtenInPlace(value)) {
+        literal::appendQuotedAfter(*to, ':', value.str());
+        return;
+      }
+      to->put(':');
+      if (writtenInPlace(value)) {
         appendValue(*to, value, ctx);  // no array, no object: nothing that locks or calls out
-      } else if (scalarArray(value, ctx)) {
-        appendElements(*to, value, ctx);
+      } else if (const core::ArrayItems* items = scalarArray(value, arraysFit)) {
+        appendElements(*to, *items, ctx);
       } else {
-        to = &ctx.deferredText;
+        if (!part) {
+          part.emplace(ctx);
+          to = &ctx.deferredText;
+        }
         ctx.deferred.push_back(WriteContext::Deferred{ctx.deferredText.size(), value});
       }
     };
     if (const PropertyStore* flat = table.flatStore()) {
       // Nothing written under the lock runs a caller's code: the properties stay where they are.
       const PropertyStore::Property* props = flat->data();
-      for (std::size_t i = 0, n = flat->size(); i < n; ++i) writePair(i, props[i].key, props[i].value);
+      for (std::size_t i = 0, n = flat->size(); i < n; ++i, lead = ',') {
+        writePair(props[i].key, props[i].value);
+      }
     } else {
       const std::size_t n = table.size();
-      for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t i = 0; i < n; ++i, lead = ',') {
         if (!table.isPair(i)) {
           brokenPair = table.rawPair(i);
           brokenAt = i;
           break;
         }
-        writePair(i, table.key(i), table.value(i));
+        writePair(table.key(i), table.value(i));
       }
     }
   }
-  // By position: writing an array or object defers its own after these, which can move them.
-  const std::size_t end = ctx.deferred.size();
-  const std::size_t textEnd = ctx.deferredText.size();
-  std::size_t from = part.textStart();
-  for (std::size_t k = part.start(); k < end; ++k) {
-    const std::size_t until = ctx.deferred[k].textEnd;
-    const core::Value value = std::move(ctx.deferred[k].value);
-    out.put(ctx.deferredText.view().substr(from, until - from));
-    from = until;
-    appendValue(out, value, ctx);
-  }
-  if (textEnd > from) out.put(ctx.deferredText.view().substr(from, textEnd - from));
-  if (brokenAt != PropertyTable::npos) {
-    showChain(ctx);  // the caller's handler runs inside raise
-    PropertyTable::raiseBrokenPair(brokenPair, brokenAt);
+  if (lead == '{') out.put('{');  // no pair
+  if ((part || brokenAt != PropertyTable::npos) &&
+      !appendRest(out, start, self, part ? &*part : nullptr, brokenPair, brokenAt, ctx)) {
+    return;
   }
   out.put('}');
 }
 
-void appendContainer(core::TextBuffer& out, core::ObjectView c, ChainLink& link,
-                     WriteContext& ctx) {
-  link.writtenAsContainer();
-  appendProperties(out, c, ctx);
-}
-
 void appendObject(core::TextBuffer& out, const core::Value& v, WriteContext& ctx) {
+  const core::ObjectView o(v);
+  // A JSON_Container itself, with a level left for it, makes its link once it needs one.
+  const bool ownClass = &o.classRep() == ctx.containerClass;
+  if (ownClass && !o.isClassObject() && levelLeft(ctx, 0) && chainAsRead(ctx)) {
+    appendProperties(out, o, true, &v, ctx);
+    return;
+  }
   if (recurs(ctx, v)) {
     out.put("null");
     return;
   }
   ChainLink link(ctx, v);
-  const core::ObjectView o(v);
   if (container::writesAsContainer(o)) {
-    appendContainer(out, o, link, ctx);
+    link.writtenAsContainer();
+    appendProperties(out, o, ownClass, nullptr, ctx);
     return;
   }
   static const core::Symbol escapeSelf("json_escape_self");
@@ -367,12 +509,13 @@ void append(core::TextBuffer& out, const core::Value& v) {
 }
 
 void appendContainerText(core::TextBuffer& out, core::ObjectView c) {
+  const bool ownClass = &c.classRep() == &container::classRep();
   if (tlContext) {
-    appendProperties(out, c, *tlContext);
+    appendProperties(out, c, ownClass, nullptr, *tlContext);
     return;
   }
   OutermostRun run;
-  appendProperties(out, c, *tlContext);
+  appendProperties(out, c, ownClass, nullptr, *tlContext);
 }
 
 }  // namespace writer
@@ -388,9 +531,14 @@ core::Value JSON_SERIALIZE(const core::Value& xValue, core::Value* lRecursionDet
       return out.take();
     }
     OutermostRun run;
+    const std::size_t room = outermostRoom();
+    if (room > 0) out.room(room);
     appendValue(out, xValue, *tlContext);
     if (lRecursionDetected)
       *lRecursionDetected = run.cycleCut() ? core::Value(true) : core::Value();
+    tlLastLength = out.size();
+    // A text far shorter than the room made for it keeps a copy of its own instead.
+    if (out.size() < room / 2) return core::Value(out.view());
     return out.take();
   });
 }

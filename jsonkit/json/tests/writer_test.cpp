@@ -131,6 +131,118 @@ TEST(JsonWriter, IntegralValuesMatchPrintfIntegerForm) {
   for (const std::int64_t n : numbers) ASSERT_EQ(write(Value(n)), printfForm(n)) << n;
 }
 
+Value container(std::initializer_list<std::pair<Value, Value>> pairs) {
+  const Value c = core::newObject(jsonkit::JSON_CONTAINER());
+  for (const auto& [key, value] : pairs) c.send("set_prop", key, value);
+  return c;
+}
+
+std::string literal(const Value& text) {
+  return jsonkit::JSON_ESCAPE_STRING(text).string();
+}
+
+// Texts of every length up to past two blocks of sixteen, plain and with a byte to escape at the
+// start, in the middle and at the end; then the other kinds of value.
+std::vector<Value> memberValues() {
+  std::vector<Value> values;
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ";
+  for (std::size_t n = 0; n <= letters.size(); ++n) {
+    const std::string plain = letters.substr(0, n);
+    values.emplace_back(plain);
+    for (const char special : {'"', '\\', '\x01', '\xe9'}) {
+      for (const std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+        if (at >= n) continue;
+        std::string text = plain;
+        text[at] = special;
+        values.emplace_back(text);
+      }
+    }
+  }
+  for (const std::int64_t n :
+       {std::int64_t{0}, std::int64_t{7}, std::int64_t{-42}, std::int64_t{138586341},
+        std::int64_t{-1234567890123456789}, std::numeric_limits<std::int64_t>::min()}) {
+    values.emplace_back(n);
+  }
+  for (const Value& v : {Value(2.5), Value(true), Value(), Value::date(core::julianDay(2024, 3, 5)),
+                         Value(Array{}), Value(Array{1, "x"})}) {
+    values.push_back(v);
+  }
+  return values;
+}
+
+// Inside arrays and containers, keys and values are written as each is written alone, whatever
+// their length and wherever a byte to escape lies: short texts and whole numbers take a way of
+// their own there.
+TEST(JsonWriter, MembersAreWrittenAsEachIsAlone) {
+  for (const Value& v : memberValues()) {
+    const std::string alone = write(v);
+    EXPECT_EQ(write(Value(Array{v})), "[" + alone + "]") << alone;
+    EXPECT_EQ(write(Value(Array{v, 1, v})), "[" + alone + ",1," + alone + "]") << alone;
+    EXPECT_EQ(write(container({{"k", v}, {"key2", v}})),
+              R"({"k":)" + alone + R"(,"key2":)" + alone + "}")
+        << alone;
+    if (!v.isString()) continue;
+    EXPECT_EQ(write(container({{v, 1}, {"z" + v.string(), v}})),
+              "{" + literal(v) + ":1," + literal("z" + v.string()) + ":" + alone + "}")
+        << alone;
+  }
+  EXPECT_EQ(write(container({})), "{}");
+}
+
+TEST(JsonWriter, CutsAContainerThatReachesItself) {
+  const Value direct = container({{"n", 1}});
+  direct.send("set_prop", "me", direct);
+  const Value throughArray = container({{"n", 1}});
+  throughArray.send("set_prop", "list", Array{throughArray, 2});
+  const Value outer = container({});
+  const Value inner = container({{"back", outer}, {"n", 1}});
+  outer.send("set_prop", "inner", inner);
+  const std::pair<Value, const char*> cases[] = {
+      {direct, R"({"n":1,"me":null})"},
+      {throughArray, R"({"n":1,"list":[null,2]})"},
+      {outer, R"({"inner":{"back":null,"n":1}})"},
+  };
+  for (const auto& [value, text] : cases) {
+    Value flag;
+    EXPECT_EQ(JSON_SERIALIZE(value, &flag).string(), text);
+    EXPECT_EQ(flag, Value(true)) << text;
+  }
+  // Break the cycles so the containers are freed.
+  direct.send("set_prop", "me", Value());
+  throughArray.send("set_prop", "list", Value());
+  inner.send("set_prop", "back", Value());
+
+  const Value shared = container({{"x", 1}});
+  Value flag(false);
+  EXPECT_EQ(JSON_SERIALIZE(Value(Array{shared, container({{"a", shared}})}), &flag).string(),
+            R"([{"x":1},{"a":{"x":1}}])");
+  EXPECT_TRUE(flag.isNil());
+}
+
+// A hook may change the array or container being written around it so that it holds plain
+// values alone: what the hook writes of it is still cut.
+TEST(JsonWriter, CutsWhatAHookWritesOfAValueItChanged) {
+  Array a;
+  const Value arrayHook = selfWriting([&a](const Value&) {
+    core::ASIZE(Value(a), 0);
+    a.add(1);
+    return JSON_SERIALIZE(Value(a));
+  });
+  a.add(arrayHook);
+  const Value c = container({});
+  const Value containerHook = selfWriting([&c](const Value&) {
+    c.send("set_prop", "h", 1);
+    return JSON_SERIALIZE(c);
+  });
+  c.send("set_prop", "h", containerHook);
+  const std::pair<Value, const char*> cases[] = {{Value(a), "[null]"}, {c, R"({"h":null})"}};
+  for (const auto& [value, text] : cases) {
+    Value flag;
+    EXPECT_EQ(JSON_SERIALIZE(value, &flag).string(), text);
+    EXPECT_EQ(flag, Value(true)) << text;
+  }
+}
+
 TEST(JsonWriter, ArraysHaveNoBlanks) {
   EXPECT_EQ(write(Value(Array{})), "[]");
   EXPECT_EQ(write(Value(Array{1, true, Value()})), "[1,true,null]");
