@@ -91,7 +91,7 @@ class Assembly {
   // A string token in key position, shared with the other keys of the same text.
   void key(std::string_view token) {
     Key& key = keys_[keys_.of(token)];
-    receive(key.text.copy(), key.hash);
+    receive(key.copy(), key.hash);
   }
   // A finished value; with no container open it goes nowhere.
   void put(Value v) { putProp(std::move(v)); }

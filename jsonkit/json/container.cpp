@@ -1,6 +1,7 @@
 // JSON_Container: the object type of JSON objects, with properties found by a hash of the key.
 #include "container.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "core_internal/class_shortcuts.h"
 #include "core_internal/views.h"
 #include <rigprobe/jsonkit/json.h>
+#include "key_hash.h"
 #include "memory_guard.h"
 #include "property_table.h"
 #include "sent_members.h"
@@ -191,7 +193,8 @@ Object madeWithRoom(std::size_t properties, ContainerState*& state) {
   const std::size_t room =
       inlined ? properties * PropertyStore::kBytesPerProperty - PropertyStore::kOwnInlineBytes : 0;
   Object o = core::bareInstance(classRep(), room);
-  state = &core::nativeState<ContainerState>(o);
+  // The class's own instance: its state is a ContainerState, which needs no asking.
+  state = static_cast<ContainerState*>(core::detail::nativeStateOf(o));
   if (inlined &&
       reinterpret_cast<const unsigned char*>(state) + sizeof(ContainerState) == state->flat.end()) {
     state->flat.extendInline(properties);
@@ -212,6 +215,69 @@ Object madeOf(std::span<Value> list, std::span<const std::uint32_t> keyHashes,
   Object o = madeWithRoom(list.size() / 2, state);
   PropertyTable(*state, true).adopt(list, keyHashes, keysDistinct);
   return o;
+}
+
+namespace {
+
+// Up to this many properties a container needs no index (see property_table.cpp), and the
+// reader's keys are checked against each other by their hashes, one pair after the other.
+constexpr std::size_t kTakenUpTo = 64;
+
+// Up to this many properties, keys without their hashes are told apart by their texts.
+constexpr std::size_t kComparedUpTo = 8;
+
+// Whether no two of the keys at the even positions of keyHashes share a hash: keys of different
+// hashes name different properties.
+bool hashesDiffer(const std::uint32_t* keyHashes, std::size_t count) noexcept {
+  for (std::size_t i = 1; i < count; ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (keyHashes[2 * i] == keyHashes[2 * j]) return false;
+    }
+  }
+  return true;
+}
+
+// Whether no two of the keys (strings) at the even positions of list name the same property.
+bool keysDiffer(const Value* list, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::string_view key = list[2 * i].str();
+    for (std::size_t j = 0; j < i; ++j) {
+      if (sameKey(list[2 * j].str(), key)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Value read(Value* list, const std::uint32_t* keyHashes, std::size_t n, bool keysDistinct,
+           bool hashed) {
+  const std::size_t count = n / 2;
+  const bool even = n % 2 == 0;
+  // Keys that came without their hashes are told apart by their texts in a small object; any
+  // other gets its hashes now.
+  std::vector<std::uint32_t> made;
+  if (!hashed) {
+    if (even && count <= kComparedUpTo && (keysDistinct || keysDiffer(list, count))) {
+      keysDistinct = true;
+    } else {
+      made.resize(n);
+      for (std::size_t i = 0; i + 1 < n; i += 2) made[i] = keyHash(list[i].str());
+      keyHashes = made.data();
+      hashed = true;
+    }
+  }
+  if (even && count <= kTakenUpTo && (keysDistinct || hashesDiffer(keyHashes, count))) {
+    // Each key a property of its own, in order.
+    ContainerState* state = nullptr;
+    Object o = madeWithRoom(count, state);
+    state->flat.take(list, hashed ? keyHashes : nullptr, count);
+    return Value(std::move(o));
+  }
+  Object o =
+      madeOf(std::span<Value>(list, n), std::span<const std::uint32_t>(keyHashes, n), keysDistinct);
+  std::destroy_n(list, n);  // moved from, and the keys of properties named again
+  return Value(std::move(o));
 }
 
 bool writesAsContainer(core::ObjectView o) {

@@ -32,6 +32,13 @@ void adoptCollected(core::ObjectView c, std::span<core::Value> list,
 // its own allocation where they are few.
 core::Object madeOf(std::span<core::Value> list, std::span<const std::uint32_t> keyHashes,
                     bool keysDistinct);
+// The reader's object of the n keys and values in list (key, value, ...), all strings in key
+// position, keyHashes[i] the hash of the key list[i] (unless hashed is false: then the keys are
+// hashed when first needed): as madeOf gives it. It takes the values over: the caller no longer
+// owns list[0, n) once it returns, and still owns all of them when it raises (std::bad_alloc
+// only).
+core::Value read(core::Value* list, const std::uint32_t* keyHashes, std::size_t n,
+                 bool keysDistinct, bool hashed);
 // A container whose closing brace never came keeps its collected list unpaired.
 void keepCollected(core::ObjectView c, std::vector<core::Value>& list);
 

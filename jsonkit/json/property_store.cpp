@@ -6,11 +6,13 @@
 #include <new>
 
 #include "core_internal/heap.h"
+#include "key_hash.h"
 
 namespace jsonkit {
 
 void PropertyStore::reserve(std::size_t n) {
   if (n <= room()) return;
+  if (unhashed()) hashKeys();
   if (n > std::numeric_limits<std::uint32_t>::max() / 4) throw std::bad_alloc();
   auto* fresh = static_cast<Property*>(core::heap::allocate(n * kBytesPerProperty));
   Property* old = props();
@@ -20,6 +22,13 @@ void PropertyStore::reserve(std::size_t n) {
   if (external()) core::heap::release(old);
   setProps(fresh);
   room_ = static_cast<std::uint32_t>(n) | kExternal;
+}
+
+void PropertyStore::hashKeys() noexcept {
+  const Property* p = props();
+  auto* hashes = reinterpret_cast<std::uint32_t*>(props() + room());
+  for (std::size_t i = 0; i < size_; ++i) hashes[i] = keyHash(p[i].key.str());
+  room_ &= ~kUnhashed;
 }
 
 void PropertyStore::clear() noexcept {

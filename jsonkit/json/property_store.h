@@ -34,7 +34,10 @@ class PropertyStore {
   const Property& operator[](std::size_t pos) const noexcept { return props()[pos]; }
   const Property* data() const noexcept { return props(); }
   std::uint32_t hash(std::size_t pos) const noexcept { return hashes()[pos]; }
+  // The keys' hashes; those of keys taken without them are made when first asked for (by the
+  // holder of the container's lock, as every use of the store).
   const std::uint32_t* hashes() const noexcept {
+    if (unhashed()) const_cast<PropertyStore*>(this)->hashKeys();
     return reinterpret_cast<const std::uint32_t*>(props() + room());
   }
 
@@ -42,11 +45,33 @@ class PropertyStore {
   void reserve(std::size_t n);
   // Appends a property; raises std::bad_alloc only, and then keeps what it had.
   void push_back(core::Value&& key, core::Value&& value, std::uint32_t hash) {
+    if (unhashed()) hashKeys();
     if (size_ == room()) reserve(room() ? 2 * static_cast<std::size_t>(room()) : 4);
     Property* p = props();
     new (p + size_) Property{std::move(key), std::move(value)};
     reinterpret_cast<std::uint32_t*>(p + room())[size_] = hash;
     ++size_;
+  }
+  // Takes count properties into an empty store: the keys and values at list (key, value, ...) by
+  // their bytes, which the caller no longer owns then, and the hash of each key from keyHashes,
+  // at the keys' positions; without keyHashes, the keys, all strings, are hashed when a hash is
+  // first asked for. Raises std::bad_alloc only, and then takes none.
+  void take(core::Value* list, const std::uint32_t* keyHashes, std::size_t count) {
+    static_assert(sizeof(Property) == 2 * sizeof(core::Value));
+    reserve(count);
+    Property* p = props();
+    auto* hashes = reinterpret_cast<std::uint32_t*>(p + room());
+    // Property by property: objects are mostly too small for a call to pay.
+    for (std::size_t i = 0; i < count; ++i) {
+      std::memcpy(static_cast<void*>(p + i), static_cast<const void*>(list + 2 * i),
+                  sizeof(Property));
+    }
+    if (keyHashes) {
+      for (std::size_t i = 0; i < count; ++i) hashes[i] = keyHashes[2 * i];
+    } else if (count > 0) {
+      room_ |= kUnhashed;
+    }
+    size_ = static_cast<std::uint32_t>(count);
   }
   // Drops every property, and the storage of its own or the room given by extendInline.
   void clear() noexcept;
@@ -64,9 +89,13 @@ class PropertyStore {
 
  private:
   static constexpr std::uint32_t kExternal = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kUnhashed = std::uint32_t{1} << 30;
 
-  std::uint32_t room() const noexcept { return room_ & ~kExternal; }
+  std::uint32_t room() const noexcept { return room_ & ~(kExternal | kUnhashed); }
   bool external() const noexcept { return (room_ & kExternal) != 0; }
+  bool unhashed() const noexcept { return (room_ & kUnhashed) != 0; }
+  // Hashes the keys taken without their hashes.
+  void hashKeys() noexcept;
   Property* props() const noexcept {
     if (!external()) return reinterpret_cast<Property*>(const_cast<unsigned char*>(inline_));
     Property* p;
@@ -76,7 +105,8 @@ class PropertyStore {
   void setProps(Property* p) noexcept { std::memcpy(inline_, &p, sizeof p); }
 
   std::uint32_t size_ = 0;
-  std::uint32_t room_ = 0;  // properties there is room for; kExternal: in storage of its own
+  std::uint32_t room_ = 0;  // properties there is room for; kExternal: in storage of its own;
+                            // kUnhashed: the hashes are still to be made
   alignas(Property) unsigned char inline_[kOwnInlineBytes];  // last: see end ()
 };
 

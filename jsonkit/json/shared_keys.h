@@ -4,7 +4,8 @@
 // object that stood under it: a reader that guesses from these and checks the guess against the
 // text finds most keys without hashing them. Keys that are the same without regard to letter case
 // (one property) share one entry as their property, by which an object's keys are checked for
-// repeats in one step each.
+// repeats in one step each. In a document whose keys seldom repeat, the short ones (which values
+// keep in themselves, so that sharing them saves nothing) soon get no entry at all (ofShort).
 #pragma once
 
 #include <algorithm>
@@ -25,12 +26,19 @@ namespace jsonkit::reading {
 struct Key {
   core::SharedText text;
   std::uint32_t hash;
+  bool shortText;  // whether the text is short enough for a value to keep it in itself
+
+  // Another holder of the text: a short one copied with the value, a longer one shared.
+  core::Value copy() noexcept { return shortText ? core::Value(text.text()) : text.copy(); }
 };
 
 class SharedKeys {
  public:
   using Id = std::uint32_t;
   static constexpr Id kNone = 0;  // no key, and the place of the document's root
+  // Any short key kept by no entry of its own (ofShort). Its guesses are as good as any, but the
+  // keys it stands for are not told apart: it is never checked with distinct.
+  static constexpr Id kUnshared = 1;
 
   SharedKeys() { clear(); }
 
@@ -42,41 +50,39 @@ class SharedKeys {
     return of(token, std::memchr(token.data(), '\\', token.size()) != nullptr);
   }
   Id of(std::string_view token, bool escaped) {
-    // Keys are found by the hash their properties need anyway. It is easy to collide on purpose,
-    // so a search gives up after a few slots: a document made to collide gets keys of their own
-    // for the keys that did, and no search takes longer. The table stays small enough to stay in
-    // the processor's cache: the keys that repeat come early, and a document of many thousand
-    // keys that do not (each object its own) would only wait for the memory with each search.
-    // Keys beyond it get keys of their own too.
     std::string_view text = token.substr(1, token.size() - 2);
     if (escaped) {
       decoded_.resize(text.size());
       decoded_.resize(literal::decodeBody(text, decoded_.data()));
       text = decoded_;
     }
-    const std::uint32_t hash = keyHash(text);
-    const bool full = 2 * (slotted_ + 1) > slots_.size();
-    if (full && slots_.size() < kMaxSlots) grow();
-    const bool room = !full || slots_.size() < kMaxSlots;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = hash & mask;
-    std::uint32_t free = kNoSlot;
-    for (std::size_t probes = 0; probes < kProbes; ++probes, i = (i + 1) & mask) {
-      const Slot slot = slots_[i];
-      if (slot.id == kNone) {
-        if (room) free = static_cast<std::uint32_t>(i);
-        break;
-      }
-      if (slot.hash == hash && entries_[slot.id].token == token) return slot.id;
-    }
-    const Id id = static_cast<Id>(entries_.size());
-    entries_.push_back(Entry{token, Key{core::SharedText(Value(text)), hash}, free});
-    if (free != kNoSlot) {
-      slots_[free] = Slot{id, hash};
-      ++slotted_;
+    return find(token, text, keyHash(text), false);
+  }
+  // The same for a token without a reverse solidus whose text, short enough for a value to keep
+  // it in itself, has the given hash: kUnshared, and no key made, for a new one once the table
+  // has no room left, and for every one once the table is saturated (below). Sharing such a text
+  // saves no allocation, and a document of many thousand keys that do not repeat then costs no
+  // key each. Raises std::bad_alloc only.
+  Id ofShort(std::string_view token, std::uint32_t hash) {
+    if (saturated_) return kUnshared;
+    const std::size_t known = entries_.size();
+    const Id id = find(token, token.substr(1, token.size() - 2), hash, true);
+    // Keys that seldom come again are not worth keeping: once most of the short keys of a stretch
+    // of the document were new (half of them, when the table has no room left for them anyway),
+    // the table is not asked any more.
+    if (id == kUnshared || entries_.size() != known) ++missed_;
+    if (++asked_ == kStretch) {
+      const bool room = 2 * slotted_ + 2 <= slots_.size() || slots_.size() < kMaxSlots;
+      saturated_ = room ? 4 * missed_ > 3 * kStretch : 2 * missed_ > kStretch;
+      asked_ = 0;
+      missed_ = 0;
     }
     return id;
   }
+  // Whether ofShort gives kUnshared for every key now.
+  bool saturated() const noexcept { return saturated_; }
+  // Texts of up to this many bytes a value keeps in itself.
+  static constexpr std::size_t kShortText = 14;
 
   // Whether no two of the keys name the same property (a JSON object that repeats a key, in the
   // same or another letter case, does). Each key's property is found the first time a check
@@ -106,7 +112,7 @@ class SharedKeys {
   Id first(Id holder, std::string_view text, std::size_t at) const noexcept {
     return confirmed(entries_[holder].first, text, at);
   }
-  // What the guesses above learn.
+  // What the guesses above learn (never kUnshared, which names no text).
   void followed(Id previous, Id key) noexcept { entries_[previous].next = key; }
   void opened(Id holder, Id key) noexcept { entries_[holder].first = key; }
 
@@ -126,6 +132,9 @@ class SharedKeys {
       std::fill(properties_.begin(), properties_.end(), kNone);
     }
     slotted_ = 0;
+    asked_ = 0;
+    missed_ = 0;
+    saturated_ = false;
     propertyCount_ = 0;
     stamp_ = 0;
     if (entries_.size() > kKeptEntries) {
@@ -134,6 +143,7 @@ class SharedKeys {
       entries_.clear();
     }
     entries_.push_back(Entry{});  // kNone: the root, which no token names
+    entries_.push_back(Entry{});  // kUnshared
   }
 
  private:
@@ -143,6 +153,7 @@ class SharedKeys {
   static constexpr std::size_t kProbes = 8;
   static constexpr std::size_t kMaxSlots = std::size_t{1} << 13;
   static constexpr std::size_t kKeptEntries = std::size_t{1} << 16;
+  static constexpr std::size_t kStretch = 1024;
 
   struct Slot {
     Id id = kNone;  // kNone for a free slot
@@ -159,6 +170,39 @@ class SharedKeys {
                                // case; kNone until a check of distinct meets this key
     std::uint32_t seenIn = 0;  // of a property: the check of distinct that last met it
   };
+
+  // The key of token, whose text (decoded) and hash are given, found by the hash its property
+  // needs anyway. It is easy to collide on purpose, so a search gives up after a few slots: a
+  // document made to collide gets keys of their own for the keys that did, and no search takes
+  // longer. The table stays small enough to stay in the processor's cache: the keys that repeat
+  // come early, and a document of many thousand keys that do not (each object its own) would only
+  // wait for the memory with each search. Keys beyond it get keys of their own too, or, unshared,
+  // none.
+  Id find(std::string_view token, std::string_view text, std::uint32_t hash, bool unshared) {
+    const bool full = 2 * (slotted_ + 1) > slots_.size();
+    if (full && slots_.size() < kMaxSlots) grow();
+    const bool room = !full || slots_.size() < kMaxSlots;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    std::uint32_t free = kNoSlot;
+    for (std::size_t probes = 0; probes < kProbes; ++probes, i = (i + 1) & mask) {
+      const Slot slot = slots_[i];
+      if (slot.id == kNone) {
+        if (room) free = static_cast<std::uint32_t>(i);
+        break;
+      }
+      if (slot.hash == hash && entries_[slot.id].token == token) return slot.id;
+    }
+    if (free == kNoSlot && unshared) return kUnshared;
+    const Id id = static_cast<Id>(entries_.size());
+    entries_.push_back(
+        Entry{token, Key{core::SharedText(Value(text)), hash, text.size() <= kShortText}, free});
+    if (free != kNoSlot) {
+      slots_[free] = Slot{id, hash};
+      ++slotted_;
+    }
+    return id;
+  }
 
   // The entry that stands for the property of a new key with text and key hash, to be entry id:
   // an earlier key the same without regard to case, else id itself.
@@ -187,7 +231,7 @@ class SharedKeys {
   }
 
   Id confirmed(Id guess, std::string_view text, std::size_t at) const noexcept {
-    if (guess == kNone) return kNone;
+    if (guess == kNone || guess == kUnshared) return kNone;
     const std::string_view token = entries_[guess].token;
     const bool same = text.size() - at >= token.size() &&
                       sameBytes(text.data() + at, token.data(), token.size());
@@ -230,8 +274,11 @@ class SharedKeys {
     slots_.swap(slots);
   }
 
-  std::vector<Slot> slots_ = std::vector<Slot>(16);   // entries by key hash
-  std::size_t slotted_ = 0;                           // the entries in slots_
+  std::vector<Slot> slots_ = std::vector<Slot>(16);  // entries by key hash
+  std::size_t slotted_ = 0;                          // the entries in slots_
+  std::size_t asked_ = 0;   // short keys ofShort was asked for in the current stretch
+  std::size_t missed_ = 0;  // and those that were new
+  bool saturated_ = false;  // whether ofShort no longer asks the table
   std::vector<Id> properties_ = std::vector<Id>(16);  // property entries by their key's text
   std::size_t propertyCount_ = 0;
   std::uint32_t stamp_ = 0;

@@ -1,8 +1,9 @@
 // The two readers behind JSON_UNSERIALIZE: one for any text, by its tokens, and one for documents
-// that are valid JSON, with a validating parser (simdjson), several times faster. The second
-// gives exactly the value the first gives: it makes containers as the token reader's assembly
-// does, from the same list of keys and values, and takes strings and numbers by the token
-// reader's own rules. A differential test and a fuzz target hold the two to each other.
+// that are valid JSON, several times faster, on simdjson's first stage and a walk of its own that
+// checks the grammar. The second gives exactly the value the first gives: it makes containers as
+// the token reader's assembly does, from the same list of keys and values, and takes strings and
+// numbers by the token reader's own rules. A differential test and a fuzz target hold the two to
+// each other.
 #pragma once
 
 #include <optional>

@@ -1,48 +1,26 @@
-// What the reader of valid documents works around in the installed simdjson: each case fails,
-// saying which workaround can go, once simdjson no longer needs it.
+// What the reader of valid documents takes from the installed simdjson and what it does itself:
+// of simdjson it uses the first stage and the conversion of mantissas of up to 19 significant
+// digits; longer mantissas, which that conversion does not take (and simdjson 3.0's own number
+// reading gives as 0.0), it reads by their token (Walk::number in valid_document.cpp).
 #include <gtest/gtest.h>
-#include <simdjson.h>
-
-#include <string>
 
 #include <rigprobe/core/core.h>
 #include <rigprobe/jsonkit/json.h>
 
 namespace {
 
-namespace od = simdjson::ondemand;
-
-// The number simdjson's on-demand reading gives for the one element of text.
-double simdjsonNumber(const std::string& text) {
-  const simdjson::padded_string padded(text);
-  od::parser parser;
-  od::document doc = parser.iterate(padded);
-  for (auto element : doc.get_array()) {
-    od::number n = element.get_number();
-    return n.is_double() ? n.get_double() : -1;
-  }
-  return -1;
-}
-
-// simdjson 3.0 reads a floating number whose mantissa has more than 19 significant digits as
-// 0.0, so the walk of valid documents reads every floating zero again by its token
-// (Walk::number in valid_document.cpp).
-TEST(JsonSimdjsonWorkaround, LongMantissasStillReadAsZero) {
+TEST(JsonSimdjsonWorkaround, LongMantissasReadExactly) {
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"[1.2345678901234567890123]", 1.2345678901234567890123},
-               {"[12345678901234567890123.5]", 12345678901234567890123.5},
-               {"[-0.10000000000000000000001]", -0.10000000000000000000001}};
+  } cases[] = {
+      {"[1.2345678901234567890123]", 1.2345678901234567890123},
+      {"[12345678901234567890123.5]", 12345678901234567890123.5},
+      {"[-0.10000000000000000000001]", -0.10000000000000000000001},
+      {"[0.00000000000000000000012345678901234567]", 0.00000000000000000000012345678901234567}};
   for (const auto& c : cases) {
-    // What the workaround is for: jsonkit reads the number right.
     EXPECT_EQ(jsonkit::JSON_UNSERIALIZE(core::Value(c.text)).array().at(1), core::Value(c.value))
         << c.text;
-    EXPECT_EQ(simdjsonNumber(c.text), 0.0)
-        << "simdjson " << simdjson::SIMDJSON_VERSION_MAJOR << "."
-        << simdjson::SIMDJSON_VERSION_MINOR << " now reads " << c.text
-        << " itself: Walk::number in valid_document.cpp no longer needs to read floating zeros "
-           "again by their token, and that workaround (and this test) can go";
   }
 }
 
