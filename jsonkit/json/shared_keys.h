@@ -81,8 +81,6 @@ class SharedKeys {
   }
   // Whether ofShort gives kUnshared for every key now.
   bool saturated() const noexcept { return saturated_; }
-  // Texts of up to this many bytes a value keeps in itself.
-  static constexpr std::size_t kShortText = 14;
 
   // Whether no two of the keys name the same property (a JSON object that repeats a key, in the
   // same or another letter case, does). Each key's property is found the first time a check
@@ -196,7 +194,7 @@ class SharedKeys {
     if (free == kNoSlot && unshared) return kUnshared;
     const Id id = static_cast<Id>(entries_.size());
     entries_.push_back(
-        Entry{token, Key{core::SharedText(Value(text)), hash, text.size() <= kShortText}, free});
+        Entry{token, Key{core::SharedText(Value(text)), hash, text.size() <= core::Value::kShortText}, free});
     if (free != kNoSlot) {
       slots_[free] = Slot{id, hash};
       ++slotted_;

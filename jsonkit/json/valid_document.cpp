@@ -610,7 +610,7 @@ class Walk {
       std::string_view token;
       bool escaped = false;
       if (!literal(at, token, escaped)) return false;
-      if (!escaped && token.size() - 2 <= SharedKeys::kShortText) {
+      if (!escaped && token.size() - 2 <= core::Value::kShortText) {
         const std::string_view text = token.substr(1, token.size() - 2);
         if (keys_.saturated()) {  // a key of its own, hashed when its object is asked for it
           stack_.emplaceKey(0, text);

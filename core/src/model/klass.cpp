@@ -325,23 +325,25 @@ inline Value call(ObjectView self, const Member& m, Args& args) {
   return m.plainFn ? m.plainFn(self, args) : m.fn(self, args);
 }
 
-inline Value run(ObjectView self, const Member& m, Args& args) {
+// Runs method m on self in an activation of its own, under self's SYNC lock when m is SYNC;
+// makeCall calls it.
+template <class MakeCall>
+inline Value runIn(ObjectView self, const Member& m, MakeCall&& makeCall) {
   Activation act = detail::Access::enter(m.frameName, m.owner, 0);
   if (m.flags & Sync) {
     std::lock_guard lock(self.syncLock());
-    return call(self, m, args);
+    return makeCall();
   }
-  return call(self, m, args);
+  return makeCall();
 }
 
-// run for a method a lookup entry marks direct.
+inline Value run(ObjectView self, const Member& m, Args& args) {
+  return runIn(self, m, [&] { return call(self, m, args); });
+}
+
+// run for a method a lookup entry marks direct: its plain function, without asking.
 inline Value runDirect(ObjectView self, const Member& m, Args& args) {
-  Activation act = detail::Access::enter(m.frameName, m.owner, 0);
-  if (m.flags & Sync) {
-    std::lock_guard lock(self.syncLock());
-    return m.plainFn(self, args);
-  }
-  return m.plainFn(self, args);
+  return runIn(self, m, [&] { return m.plainFn(self, args); });
 }
 
 // Calls a method entry with the receiver the entry expects: the instance, or for class

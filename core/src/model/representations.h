@@ -172,8 +172,6 @@ struct Access {
   static StringRep* stringRepOf(const Value& v) noexcept {
     return v.isString() && v.shortText_ == 0 ? static_cast<StringRep*>(v.u_.rep) : nullptr;
   }
-  // The longest string a value keeps in itself, without a representation.
-  static constexpr std::size_t kShortText = Value::kShortText;
   // A string value that takes over the caller's reference to rep.
   static Value adoptString(StringRep* rep) noexcept {
     Value v;
@@ -208,7 +206,7 @@ inline bool alive(const Counted* c) noexcept {
 
 // The array behind a value already known to be an array; the value keeps it alive.
 inline ArrayRep* arrayRep(const Value& v) noexcept {
-  return static_cast<ArrayRep*>(const_cast<Counted*>(static_cast<const Counted*>(v.identity())));
+  return static_cast<ArrayRep*>(arrayHeadOf(v));
 }
 // The object behind a value already known to be an object; the value keeps it alive.
 inline ObjectRep* objectRep(const Value& v) noexcept {

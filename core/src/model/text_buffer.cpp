@@ -32,7 +32,7 @@ std::size_t TextBuffer::roomAfter(const Value& text) noexcept {
 
 Value TextBuffer::take() noexcept {
   Value v{std::string_view()};  // the empty string needs no representation
-  if (size_ <= detail::Access::kShortText) {
+  if (size_ <= Value::kShortText) {
     // A short text lives in the value; making it allocates nothing.
     if (size_ > 0) v = Value(view());
     if (rep_) detail::StringRep::free(rep_);

@@ -36,8 +36,8 @@ struct CORE_API Counted {
 static_assert(sizeof(Counted) == 8);
 
 // Every representation derives from Counted alone, so its header lies at its own address: a
-// handle reaches the count inline, where the representation's type is not defined (the core's
-// tests check each representation).
+// handle reaches the count inline, where the representation's type is not defined (debug builds
+// check each representation where it is made, startsWithHeader).
 template <class Rep>
 inline Counted* headerOf(Rep* rep) noexcept {
   return reinterpret_cast<Counted*>(rep);

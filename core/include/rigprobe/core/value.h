@@ -216,6 +216,10 @@ class CORE_API Value {
   // Identity of the shared representation (arrays, blocks, objects); null for scalars.
   const void* identity() const noexcept { return isCounted() ? u_.rep : nullptr; }
 
+  // The longest string a value keeps in itself: copying one of up to this many bytes takes no
+  // reference, and reading it no indirection.
+  static constexpr std::size_t kShortText = 14;
+
   // Messages and members, raising as Object's send, get and set do; for a value that is no
   // object, send raises an ErrorObject (GenCode::NoMethod), get and set GenCode::NoVar. The call
   // holds the receiver for its duration, so a method may drop the last other reference to its
@@ -230,10 +234,8 @@ class CORE_API Value {
   friend class Block;
   friend class Object;
   friend struct detail::Access;
-  // A string of up to kShortText bytes is kept in the value itself, from byte 2 on: copying
-  // it takes no reference and reading it no indirection. shortText_ is its length then, and 0
-  // for a string with a representation (or none, the empty string).
-  static constexpr std::size_t kShortText = 14;
+  // A short string is kept in the value itself, from byte 2 on. shortText_ is its length then,
+  // and 0 for a string with a representation (or none, the empty string).
   // str() of all but a short string: a longer one, the empty one, or a value that is none.
   std::string_view longStr() const;
   bool isCounted() const noexcept {
