@@ -22,8 +22,9 @@ struct ArrayRep;
 }  // namespace detail
 
 // The elements of an array: contiguous and 0-based, with the operations of a vector. An array
-// made at its final size keeps its elements in its own allocation, after the representation;
-// growing past that moves them to storage of their own. Elements erased at the front leave a
+// made at its final size keeps its elements in its own allocation, right after the two counts
+// (where the pointer to storage of their own would be: a pair costs 48 bytes, not 64); growing
+// past that moves them to storage of their own. Elements erased at the front leave a
 // gap before the first element that is closed only once it is larger than what remains, so
 // taking from the front of a long array, as a queue does, costs as little per element as taking
 // from its back. The gap's first slot, no longer an element, remembers where the storage starts.
@@ -40,35 +41,37 @@ class ArrayItems {
 
   // No elements, or those of a vector (assignment replaces them all); the vector's elements
   // raise std::bad_alloc only. Not copyable: the elements belong to one array.
-  ArrayItems() = default;
-  ArrayItems(std::vector<Value> items) { *this = std::move(items); }
+  ArrayItems() noexcept : first_(nullptr) {}
+  ArrayItems(std::vector<Value> items) : first_(nullptr) { *this = std::move(items); }
   ArrayItems(const ArrayItems&) = delete;
   ArrayItems& operator=(const ArrayItems&) = delete;
   ArrayItems& operator=(std::vector<Value> items) {
     clear();
     reserve(items.size());
-    for (Value& v : items) new (first_ + size_++) Value(std::move(v));
+    for (Value& v : items) new (data() + size_++) Value(std::move(v));
     return *this;
   }
   ~ArrayItems() {
-    std::destroy_n(first_, size_);
+    std::destroy_n(data(), size_);
     releaseStorage();
   }
 
   // Count, emptiness, iteration and 0-based access; raise nothing (an index out of range, or
   // front/back of no elements, is the caller's fault and is not checked).
   size_type size() const noexcept { return size_; }
+  Value* data() noexcept { return isInline() ? inlineFirst() : first_; }
+  const Value* data() const noexcept { return const_cast<ArrayItems*>(this)->data(); }
   bool empty() const noexcept { return size_ == 0; }
-  iterator begin() noexcept { return first_; }
-  iterator end() noexcept { return first_ + size_; }
-  const_iterator begin() const noexcept { return first_; }
-  const_iterator end() const noexcept { return first_ + size_; }
-  Value& operator[](size_type i) noexcept { return first_[i]; }
-  const Value& operator[](size_type i) const noexcept { return first_[i]; }
-  Value& front() noexcept { return first_[0]; }
-  const Value& front() const noexcept { return first_[0]; }
-  Value& back() noexcept { return first_[size_ - 1]; }
-  const Value& back() const noexcept { return first_[size_ - 1]; }
+  iterator begin() noexcept { return data(); }
+  iterator end() noexcept { return data() + size_; }
+  const_iterator begin() const noexcept { return data(); }
+  const_iterator end() const noexcept { return data() + size_; }
+  Value& operator[](size_type i) noexcept { return data()[i]; }
+  const Value& operator[](size_type i) const noexcept { return data()[i]; }
+  Value& front() noexcept { return data()[0]; }
+  const Value& front() const noexcept { return data()[0]; }
+  Value& back() noexcept { return data()[size_ - 1]; }
+  const Value& back() const noexcept { return data()[size_ - 1]; }
 
   // Appends x; growing raises std::bad_alloc only.
   void push_back(Value x) { emplace_back(std::move(x)); }
@@ -79,25 +82,25 @@ class ArrayItems {
       // The new element is made before the old ones move: args may name one of them.
       Value v(std::forward<A>(args)...);
       grow();
-      return *new (first_ + size_++) Value(std::move(v));
+      return *new (data() + size_++) Value(std::move(v));
     }
-    return *new (first_ + size_++) Value(std::forward<A>(args)...);
+    return *new (data() + size_++) Value(std::forward<A>(args)...);
   }
   // Drops the last element, or all; raise nothing.
-  void pop_back() noexcept { std::destroy_at(first_ + --size_); }
+  void pop_back() noexcept { std::destroy_at(data() + --size_); }
   void clear() noexcept {
-    std::destroy_n(first_, size_);
+    std::destroy_n(data(), size_);
     size_ = 0;
   }
   // Sets the count (new elements are NIL); growing raises std::bad_alloc only.
   void resize(size_type n) {
     if (n < size_) {
-      std::destroy(first_ + n, first_ + size_);
+      std::destroy(data() + n, data() + size_);
       size_ = static_cast<std::uint32_t>(n);
       return;
     }
     reserve(n);
-    std::uninitialized_default_construct(first_ + size_, first_ + n);
+    std::uninitialized_default_construct(data() + size_, data() + n);
     size_ = static_cast<std::uint32_t>(n);
   }
   // Makes room for n elements in all; raises std::bad_alloc only.
@@ -110,7 +113,7 @@ class ArrayItems {
     static_assert(Kind{} == Kind::Nil);
     reserve(size_ + n);
     // Value by value: the arrays a reader makes are mostly short, too short for a call to pay.
-    auto* to = reinterpret_cast<unsigned char*>(first_ + size_);
+    auto* to = reinterpret_cast<unsigned char*>(data() + size_);
     auto* taken = reinterpret_cast<unsigned char*>(from);
     for (size_type i = 0; i < n * sizeof(Value); i += sizeof(Value)) {
       std::memcpy(to + i, taken + i, sizeof(Value));
@@ -123,7 +126,7 @@ class ArrayItems {
   // std::bad_alloc only.
   iterator insert(const_iterator pos, Value x) {
     const auto at = static_cast<size_type>(pos - begin());
-    if (at == 0 && hasGap()) {
+    if (at == 0 && hasGap()) {  // a gap is only ever in storage of its own
       Value* start = storageStart();
       --first_;
       ++size_;
@@ -137,15 +140,16 @@ class ArrayItems {
       return first_;
     }
     if (size_ == room()) grow();
+    Value* f = data();
     if (at == size_) {
-      new (first_ + size_++) Value(std::move(x));
+      new (f + size_++) Value(std::move(x));
     } else {
-      new (first_ + size_) Value(std::move(first_[size_ - 1]));
-      std::move_backward(first_ + at, first_ + size_ - 1, first_ + size_);
-      first_[at] = std::move(x);
+      new (f + size_) Value(std::move(f[size_ - 1]));
+      std::move_backward(f + at, f + size_ - 1, f + size_);
+      f[at] = std::move(x);
       ++size_;
     }
-    return first_ + at;
+    return f + at;
   }
 
   // Erases [first, last) or the element at pos and gives the position after them; erasing from
@@ -154,7 +158,8 @@ class ArrayItems {
     const auto from = static_cast<size_type>(first - begin());
     const auto to = static_cast<size_type>(last - begin());
     if (from == to) return begin() + from;
-    if (from == 0) {
+    if (from == 0 && to < size_ && isInline()) moveOutForGap();
+    if (from == 0 && !isInline()) {
       Value* start = storageStart();
       std::destroy_n(first_, to);  // released now
       first_ += to;
@@ -164,7 +169,7 @@ class ArrayItems {
       if (static_cast<size_type>(first_ - start) > size_) closeGap();
       return begin();
     }
-    Value* out = std::move(first_ + to, end(), first_ + from);
+    Value* out = std::move(begin() + to, end(), begin() + from);
     std::destroy(out, end());
     size_ -= static_cast<std::uint32_t>(to - from);
     return begin() + from;
@@ -178,10 +183,17 @@ class ArrayItems {
   static constexpr std::uint32_t kGap = 1u << 30;     // elements were erased at the front
   static constexpr std::uint32_t kRoom = kGap - 1;
 
-  // Storage inside the array's allocation, for room elements.
-  ArrayItems(Value* storage, std::uint32_t room) noexcept
-      : first_(storage), room_(room | kInline) {}
+  // Storage for room elements inside the array's allocation, from where first_ is on: first_
+  // is neither set nor read while the storage is the array's own.
+  struct InlineTag {};
+  ArrayItems(InlineTag, std::uint32_t room) noexcept : room_(room | kInline) {}
+  // The bytes of an array that keeps room elements in its own allocation, from its items on.
+  static constexpr std::size_t inlineBytes(std::size_t room) noexcept {
+    return offsetof(ArrayItems, first_) + room * sizeof(Value);
+  }
 
+  bool isInline() const noexcept { return room_ & kInline; }
+  Value* inlineFirst() noexcept { return reinterpret_cast<Value*>(&first_); }
   size_type room() const noexcept { return room_ & kRoom; }
   bool hasGap() const noexcept { return room_ & kGap; }
   Value* storageStart() const noexcept {
@@ -195,7 +207,7 @@ class ArrayItems {
   }
 
   void releaseStorage() noexcept {
-    if (!(room_ & kInline)) ::operator delete(storageStart());
+    if (!isInline()) ::operator delete(storageStart());
   }
 
   // Room for one more element, doubling as a vector does.
@@ -212,10 +224,20 @@ class ArrayItems {
   void moveTo(size_type n) {
     if (n > kRoom) throw std::bad_alloc();
     auto* fresh = static_cast<Value*>(::operator new(n * sizeof(Value)));
-    relocate(fresh, first_, size_);
+    relocate(fresh, data(), size_);
     releaseStorage();
     first_ = fresh;
     room_ = static_cast<std::uint32_t>(n);
+  }
+
+  // The array's own storage cannot keep a gap: elements erased from its front move the rest to
+  // storage of their own first, so that draining an array from the front stays linear. Without
+  // memory for that, the erasure moves the elements down instead.
+  void moveOutForGap() noexcept {
+    try {
+      moveTo(room());
+    } catch (const std::bad_alloc&) {
+    }
   }
 
   // Moves the elements down to the start of the storage: each costs one move per gap at
@@ -228,9 +250,12 @@ class ArrayItems {
     room_ = (room_ & ~kGap) + gap;
   }
 
-  Value* first_ = nullptr;
   std::uint32_t size_ = 0;
-  std::uint32_t room_ = 0;  // elements that fit from first_ on, and the two flags above
+  std::uint32_t room_ = 0;  // elements that fit from the first on, and the two flags above
+  // The first element in storage of the array's own (the first in use, after a gap); where
+  // the elements lie when they are in the array's allocation. Last, for those; no default, which
+  // would overwrite the first of them.
+  Value* first_;
 };
 
 }  // namespace core

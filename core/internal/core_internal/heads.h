@@ -4,6 +4,8 @@
 // the core. For the family's own libraries only: this header is not installed.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include <rigprobe/core/counted.h>
@@ -40,10 +42,18 @@ struct ObjectHead : Counted {
 struct ArrayHead : Counted {
   ArrayItems items;
 
+  // The bytes of an array with room for n elements in its own allocation: at least the whole
+  // head, whose pointer to storage of their own the elements take once they grow.
+  static constexpr std::size_t bytesFor(std::size_t n) noexcept {
+    return std::max(sizeof(ArrayHead), sizeof(Counted) + ArrayItems::inlineBytes(n));
+  }
+
  protected:
-  ArrayHead(Value* room, std::uint32_t n) noexcept : Counted(Type::Array), items(room, n) {}
+  explicit ArrayHead(std::uint32_t n) noexcept
+      : Counted(Type::Array), items(ArrayItems::InlineTag{}, n) {}
   ~ArrayHead() = default;
 };
+static_assert(sizeof(ArrayHead) == sizeof(Counted) + sizeof(ArrayItems));
 
 // The head of the object a view sees (identity is the object's Counted header).
 inline ObjectHead* headOf(ObjectView o) noexcept {

@@ -95,7 +95,7 @@ void StringRep::free(StringRep* rep) noexcept {
 
 ArrayRep* ArrayRep::make(std::size_t room) {
   if (room > ArrayItems::kRoom) throw std::bad_alloc();
-  void* mem = heap::allocate(sizeof(ArrayRep) + room * sizeof(Value));
+  void* mem = heap::allocate(ArrayHead::bytesFor(room));
   return startsWithHeader(new (mem) ArrayRep(static_cast<std::uint32_t>(room)));
 }
 

@@ -76,8 +76,7 @@ struct ArrayRep final : ArrayHead {
   static void free(ArrayRep* rep) noexcept;
 
  private:
-  explicit ArrayRep(std::uint32_t room) noexcept
-      : ArrayHead(reinterpret_cast<Value*>(this + 1), room) {}
+  explicit ArrayRep(std::uint32_t room) noexcept : ArrayHead(room) {}
   ~ArrayRep() = default;
 };
 static_assert(sizeof(ArrayRep) == sizeof(ArrayHead) && sizeof(ArrayRep) % alignof(Value) == 0);
