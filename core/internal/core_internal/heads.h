@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include <rigprobe/core/counted.h>
 #include <rigprobe/core/object.h>
@@ -21,22 +22,30 @@ class NativeState;
 
 namespace detail {
 
-// An object: its class, its SYNC lock, its native state, and the slots that follow it.
+// An object: its class, its SYNC lock and the slots that follow it, and after those its native
+// state when its class declares one. 32 bytes: a reader's many small objects each carry it.
 struct ObjectHead : Counted {
   const ClassRep* cls;
   SyncLock lock;
-  NativeState* native = nullptr;  // in the same allocation; null when the class declares none
-  std::uint32_t slotCount;
-  bool isClass;
+  std::uint32_t slotCount : 30;
+  std::uint32_t isClass : 1;
+  std::uint32_t hasNative : 1;  // in the same allocation, right after the slots
 
   // The slots lie right after the head (the representation adds no fields of its own).
   Value* slots() noexcept { return reinterpret_cast<Value*>(this + 1); }
+  // Where the native state lies, when there is one: the slots end 16-byte aligned, as aligned as
+  // any native state may be.
+  void* nativeAt() noexcept { return slots() + slotCount; }
+  NativeState* native() noexcept {
+    return hasNative ? std::launder(reinterpret_cast<NativeState*>(nativeAt())) : nullptr;
+  }
 
  protected:
-  ObjectHead(const ClassRep* c, bool classObject, std::uint32_t n) noexcept
-      : Counted(Type::Object), cls(c), slotCount(n), isClass(classObject) {}
+  ObjectHead(const ClassRep* c, bool classObject, std::uint32_t n, bool withNative) noexcept
+      : Counted(Type::Object), cls(c), slotCount(n), isClass(classObject), hasNative(withNative) {}
   ~ObjectHead() = default;
 };
+static_assert(sizeof(ObjectHead) == 32);
 
 // An array: its elements.
 struct ArrayHead : Counted {

@@ -46,7 +46,7 @@ struct NativeStateType {
 namespace detail {
 CORE_API void declareNativeState(ClassBuilder& c, const NativeStateType* type);
 inline NativeState* nativeStateOf(ObjectView o) noexcept {
-  return headOf(o)->native;
+  return headOf(o)->native();
 }
 [[noreturn]] CORE_API void noNativeState(ObjectView o, const char* type);
 }  // namespace detail

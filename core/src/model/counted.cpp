@@ -5,6 +5,8 @@
 // reference goes while a drain is running are linked into the queue and destroyed by the loop.
 // Strings hold nothing and are freed at once.
 // The queue lives in trivially destructible thread-locals, so it is usable at thread exit too.
+#include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -40,19 +42,21 @@ void free(Counted* c, Counted::Type type) noexcept {
 
 ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
                            const NativeStateType* native, std::size_t stateRoom) {
+  if (slotCount >= (std::uint32_t{1} << 30)) throw std::bad_alloc();
   std::size_t size = sizeof(ObjectRep) + slotCount * sizeof(Value);
-  std::size_t stateAt = 0;
-  if (native) {
-    stateAt = (size + native->align - 1) / native->align * native->align;
-    size = stateAt + native->size + stateRoom;
-  }
+  static_assert(sizeof(ObjectRep) % alignof(std::max_align_t) == 0 &&
+                sizeof(Value) % alignof(std::max_align_t) == 0);
+  if (native) size += native->size + stateRoom;  // right after the slots, aligned for any type
   void* mem = heap::allocate(size);
-  auto* rep = startsWithHeader(new (mem) ObjectRep(c, classObject, slotCount));
+  auto* rep =
+      startsWithHeader(new (mem) ObjectRep(c, classObject, slotCount, native != nullptr));
   std::uninitialized_default_construct_n(rep->slots(), slotCount);
   if (native) {
     try {
-      rep->native = native->construct(static_cast<char*>(mem) + stateAt);
+      [[maybe_unused]] NativeState* state = native->construct(rep->nativeAt());
+      assert(state == rep->native() && "a native state starts with its NativeState");
     } catch (...) {
+      rep->hasNative = false;
       free(rep);
       throw;
     }
@@ -61,7 +65,7 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t sl
 }
 
 void ObjectRep::free(ObjectRep* rep) noexcept {
-  if (rep->native) rep->native->~NativeState();
+  if (NativeState* state = rep->native()) state->~NativeState();
   std::destroy_n(rep->slots(), rep->slotCount);
   rep->~ObjectRep();
   heap::release(rep);

@@ -105,8 +105,8 @@ struct ObjectRep final : ObjectHead {
   static Object instance(const ClassRep* cls, std::size_t stateRoom = 0);
 
  private:
-  ObjectRep(const ClassRep* c, bool classObject, std::uint32_t n) noexcept
-      : ObjectHead(c, classObject, n) {}
+  ObjectRep(const ClassRep* c, bool classObject, std::uint32_t n, bool withNative) noexcept
+      : ObjectHead(c, classObject, n, withNative) {}
   ~ObjectRep() = default;
 };
 // The slots follow the head: the representation adds no fields.

@@ -39,4 +39,8 @@ bool barrierEverywhere() noexcept {
   return registered && syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
 
+std::uint32_t threadId() noexcept {
+  return static_cast<std::uint32_t>(::gettid());
+}
+
 }  // namespace core::os

@@ -1,6 +1,6 @@
-// Sleeping on a word of memory and waking its sleepers (the kernel's futex), and a full memory
-// barrier on every running thread of the process (membarrier): what the SYNC lock needs of the
-// kernel.
+// Sleeping on a word of memory and waking its sleepers (the kernel's futex), a full memory
+// barrier on every running thread of the process (membarrier), and the thread's id: what the
+// SYNC lock needs of the kernel.
 #pragma once
 
 #include <atomic>
@@ -17,5 +17,7 @@ void futexWakeOne(std::atomic<std::uint32_t>& word) noexcept;
 // Makes every running thread of the process pass a full memory barrier; false where the kernel
 // refuses (then nothing happened). Raises nothing.
 bool barrierEverywhere() noexcept;
+// The kernel's id of the running thread: unique among the live threads of the system, never 0.
+std::uint32_t threadId() noexcept;
 
 }  // namespace core::os
