@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include <rigprobe/core/api.h>
@@ -52,9 +53,17 @@ namespace detail {
 inline Value* cellFor(Value&, Ref r) noexcept {
   return r.cell;
 }
+// A value made without raising is made in the cell itself: built elsewhere and copied over,
+// its 16 bytes would be read back right after the narrower stores that wrote them, which the
+// processor cannot forward (a stall of a dozen cycles on every send of a number).
 template <class T>
 inline Value* cellFor(Value& store, T&& v) {
-  store = Value(std::forward<T>(v));
+  if constexpr (std::is_nothrow_constructible_v<Value, T&&>) {
+    std::destroy_at(&store);  // still NIL: nothing to release
+    std::construct_at(&store, std::forward<T>(v));
+  } else {
+    store = Value(std::forward<T>(v));
+  }
   return &store;
 }
 // Stack storage for the arguments of one call: no allocation on the call path.
