@@ -191,7 +191,8 @@ Object madeWithRoom(std::size_t properties, ContainerState*& state) {
   constexpr std::size_t kInlineUpTo = 16;  // larger objects gain nothing by one allocation less
   const bool inlined = properties > 0 && properties <= kInlineUpTo;
   const std::size_t room =
-      inlined ? properties * PropertyStore::kBytesPerProperty - PropertyStore::kOwnInlineBytes : 0;
+      inlined ? properties * PropertyStore::kBytesPerInlineProperty - PropertyStore::kOwnInlineBytes
+              : 0;
   Object o = core::bareInstance(classRep(), room);
   // The class's own instance: its state is a ContainerState, which needs no asking.
   state = static_cast<ContainerState*>(core::detail::nativeStateOf(o));

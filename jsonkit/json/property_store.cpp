@@ -16,12 +16,21 @@ void PropertyStore::reserve(std::size_t n) {
   if (n > std::numeric_limits<std::uint32_t>::max() / 4) throw std::bad_alloc();
   auto* fresh = static_cast<Property*>(core::heap::allocate(n * kBytesPerProperty));
   Property* old = props();
+  auto* freshHashes = reinterpret_cast<std::uint32_t*>(fresh + n);
+  if (bare()) {
+    for (std::size_t i = 0; i < size_; ++i) freshHashes[i] = keyHash(old[i].key.str());
+  } else {
+    std::memcpy(freshHashes, hashes(), size_ * sizeof(std::uint32_t));
+  }
   std::uninitialized_move_n(old, size_, fresh);
-  std::memcpy(reinterpret_cast<std::uint32_t*>(fresh + n), hashes(), size_ * sizeof(std::uint32_t));
   std::destroy_n(old, size_);
   if (external()) core::heap::release(old);
   setProps(fresh);
   room_ = static_cast<std::uint32_t>(n) | kExternal;
+}
+
+std::uint32_t PropertyStore::hash(std::size_t pos) const noexcept {
+  return bare() ? keyHash(props()[pos].key.str()) : hashes()[pos];
 }
 
 void PropertyStore::hashKeys() noexcept {

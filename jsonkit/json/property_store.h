@@ -3,9 +3,10 @@
 // scans a dense run of 4-byte numbers and a property costs 36 bytes. An owner that knows how many
 // properties come (the reader, at an object's closing brace) gives the store room for exactly
 // those right after it, in the owner's own allocation, so that the small objects documents are
-// full of cost one allocation each and no byte more than their properties; a store without such
-// room, or that outgrows it, keeps its properties in storage of its own, whose address then takes
-// the first bytes of that room.
+// full of cost one allocation each and no byte more than their properties: such a store keeps no
+// hashes (32 bytes a property), and a search compares its few keys by their texts. A store
+// without such room, or that outgrows it, keeps its properties and their hashes in storage of its
+// own, whose address then takes the first bytes of that room.
 #pragma once
 
 #include <cstddef>
@@ -33,9 +34,11 @@ class PropertyStore {
   Property& operator[](std::size_t pos) noexcept { return props()[pos]; }
   const Property& operator[](std::size_t pos) const noexcept { return props()[pos]; }
   const Property* data() const noexcept { return props(); }
-  std::uint32_t hash(std::size_t pos) const noexcept { return hashes()[pos]; }
-  // The keys' hashes; those of keys taken without them are made when first asked for (by the
-  // holder of the container's lock, as every use of the store).
+  std::uint32_t hash(std::size_t pos) const noexcept;
+  // Whether the store keeps no hashes (the room its owner gave it): hashes () is not there.
+  bool bare() const noexcept { return (room_ & kBare) != 0; }
+  // The keys' hashes, for a store that keeps them; those of keys taken without them are made
+  // when first asked for (by the holder of the container's lock, as every use of the store).
   const std::uint32_t* hashes() const noexcept {
     if (unhashed()) const_cast<PropertyStore*>(this)->hashKeys();
     return reinterpret_cast<const std::uint32_t*>(props() + room());
@@ -49,7 +52,7 @@ class PropertyStore {
     if (size_ == room()) reserve(room() ? 2 * static_cast<std::size_t>(room()) : 4);
     Property* p = props();
     new (p + size_) Property{std::move(key), std::move(value)};
-    reinterpret_cast<std::uint32_t*>(p + room())[size_] = hash;
+    if (!bare()) reinterpret_cast<std::uint32_t*>(p + room())[size_] = hash;
     ++size_;
   }
   // Takes count properties into an empty store: the keys and values at list (key, value, ...) by
@@ -66,7 +69,8 @@ class PropertyStore {
       std::memcpy(static_cast<void*>(p + i), static_cast<const void*>(list + 2 * i),
                   sizeof(Property));
     }
-    if (keyHashes) {
+    if (bare()) {
+    } else if (keyHashes) {
       for (std::size_t i = 0; i < count; ++i) hashes[i] = keyHashes[2 * i];
     } else if (count > 0) {
       room_ |= kUnhashed;
@@ -77,21 +81,25 @@ class PropertyStore {
   void clear() noexcept;
 
   static constexpr std::size_t kBytesPerProperty = sizeof(Property) + sizeof(std::uint32_t);
+  // A property in the room its owner gives: no hash.
+  static constexpr std::size_t kBytesPerInlineProperty = sizeof(Property);
   // The bytes of the store's own that inline properties start in.
   static constexpr std::size_t kOwnInlineBytes = sizeof(void*);
 
   // Where the store's own bytes end.
   const unsigned char* end() const noexcept { return inline_ + sizeof inline_; }
-  // Takes room for n properties inline: n * kBytesPerProperty bytes from the store's last own
-  // bytes on, of which all but kOwnInlineBytes lie right after it (at end (), in its owner's
-  // allocation). For an empty store; the room is its own for the store's life.
-  void extendInline(std::size_t n) noexcept { room_ = static_cast<std::uint32_t>(n); }
+  // Takes room for n properties inline: n * kBytesPerInlineProperty bytes from the store's last
+  // own bytes on, of which all but kOwnInlineBytes lie right after it (at end (), in its owner's
+  // allocation). For an empty store; the room is its own for the store's life, and the store
+  // keeps no hashes while its properties are there.
+  void extendInline(std::size_t n) noexcept { room_ = static_cast<std::uint32_t>(n) | kBare; }
 
  private:
   static constexpr std::uint32_t kExternal = std::uint32_t{1} << 31;
   static constexpr std::uint32_t kUnhashed = std::uint32_t{1} << 30;
+  static constexpr std::uint32_t kBare = std::uint32_t{1} << 29;
 
-  std::uint32_t room() const noexcept { return room_ & ~(kExternal | kUnhashed); }
+  std::uint32_t room() const noexcept { return room_ & ~(kExternal | kUnhashed | kBare); }
   bool external() const noexcept { return (room_ & kExternal) != 0; }
   bool unhashed() const noexcept { return (room_ & kUnhashed) != 0; }
   // Hashes the keys taken without their hashes.
@@ -106,7 +114,7 @@ class PropertyStore {
 
   std::uint32_t size_ = 0;
   std::uint32_t room_ = 0;  // properties there is room for; kExternal: in storage of its own;
-                            // kUnhashed: the hashes are still to be made
+                            // kUnhashed: the hashes are still to be made; kBare: no hashes kept
   alignas(Property) unsigned char inline_[kOwnInlineBytes];  // last: see end ()
 };
 

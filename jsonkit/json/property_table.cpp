@@ -128,6 +128,12 @@ std::size_t PropertyTable::find(std::uint32_t hash, std::string_view key) {
 
 std::size_t PropertyTable::scanFlat(std::uint32_t hash, std::string_view key) const {
   const PropertyStore& f = state_.flat;
+  if (f.bare()) {  // a few keys, all strings: compared by their texts
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      if (sameKey(f[i].key.str(), key)) return i;
+    }
+    return npos;
+  }
   const std::uint32_t* hashes = f.hashes();
   for (std::size_t i = 0; i < f.size(); ++i) {
     if (hashes[i] == hash && keyAtIs(i, key)) return i;

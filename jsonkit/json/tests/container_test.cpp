@@ -285,6 +285,40 @@ TEST(JsonContainer, ManyKeysOfOneHashStayApartAndAreFound) {
   EXPECT_EQ(c.send("_toarray", core::ref(hashes)).array().size(), keys.size());
 }
 
+// A read object of a few properties keeps them in its own allocation without their hashes: at
+// every size up to where that stops and past it, its keys are found in any case, a key named
+// again replaces in place, a new key moves the properties out, and the hash string is the one a
+// container built by set_prop gives.
+TEST(JsonContainer, ReadObjectsFindTheirKeysAtEverySize) {
+  for (int n = 1; n <= 18; ++n) {
+    std::string text = "{";
+    const Value built = newContainer();
+    for (int i = 0; i < n; ++i) {
+      text += (i ? ",\"Key" : "\"Key") + std::to_string(i) + "\":" + std::to_string(i);
+      built.send("set_prop", "Key" + std::to_string(i), i);
+    }
+    const Value read = jsonkit::JSON_UNSERIALIZE(Value(text + "}"));
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(read.send("get_prop", "KEY" + std::to_string(i)), Value(i)) << n;
+    }
+    EXPECT_TRUE(read.send("get_prop", "Key" + std::to_string(n)).isNil()) << n;
+    Value readHash, builtHash;
+    read.send("_toarray", core::ref(readHash));
+    built.send("_toarray", core::ref(builtHash));
+    EXPECT_EQ(readHash, builtHash) << n;
+
+    read.send("set_prop", "kEY0", -1);
+    read.send("set_prop", "Extra", n);
+    EXPECT_EQ(read.send("get_prop", "key0"), Value(-1)) << n;
+    EXPECT_EQ(read.send("get_prop", "EXTRA"), Value(n)) << n;
+    EXPECT_EQ(read.send("get_prop", "key" + std::to_string(n - 1)), Value(n == 1 ? -1 : n - 1))
+        << n;
+    const std::string written = write(read);
+    EXPECT_EQ(written.rfind("{\"Key0\":-1", 0), 0u) << written;
+    EXPECT_NE(written.find(",\"Extra\":" + std::to_string(n) + "}"), std::string::npos) << written;
+  }
+}
+
 TEST(JsonContainer, ReadKeysWithEqualHashesStayApart) {
   const Value v = jsonkit::JSON_UNSERIALIZE(Value(R"({"codding":"x","gnu":"y","GNU":"z"})"));
   EXPECT_EQ(write(v), R"({"codding":"x","gnu":"z"})");
