@@ -51,7 +51,7 @@ struct ExactHash {
 // A name exactly as some C string spelled it, and its symbol: what a cached literal is checked
 // against. Kept for the process, like the symbols.
 struct Spelling {
-  Spelling(const detail::SymbolRep* r, std::string_view t) : rep(r), text(t) {
+  Spelling(const detail::SymbolRep* r, std::string_view t) : rep(r), id(r->id), text(t) {
     // The first bytes with the terminating zero, as one word: most names fit it whole.
     const std::size_t n = std::min<std::size_t>(text.size() + 1, 8);
     std::memcpy(&head, text.c_str(), n);
@@ -63,10 +63,13 @@ struct Spelling {
       headMask = ~std::uint64_t{0} << (8 * (8 - n));
     }
   }
-  const detail::SymbolRep* rep;
-  std::string text;
+  // What a send by a literal name reads, together: the symbol comes from here without a look
+  // into its representation.
   std::uint64_t head = 0;  // text's first bytes (and its zero, when it fits), in memory order
   std::uint64_t headMask;  // the bytes of head that count
+  const detail::SymbolRep* rep;
+  std::uint32_t id;
+  std::string text;
 };
 
 struct SymbolTable {
@@ -206,7 +209,7 @@ Symbol Symbol::ofCString(const char* name) {
       [[unlikely]] {
     known = learn(e, name);
   }
-  return Symbol(known->rep);
+  return Symbol(known->rep, known->id);
 }
 
 Symbol::Symbol(const detail::SymbolRep* rep) noexcept : rep_(rep), id_(rep->id) {}

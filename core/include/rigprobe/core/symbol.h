@@ -37,6 +37,7 @@ class CORE_API Symbol {
  private:
   friend struct detail::Access;
   explicit Symbol(const detail::SymbolRep* rep) noexcept;
+  Symbol(const detail::SymbolRep* rep, std::uint32_t id) noexcept : rep_(rep), id_(id) {}
   // The symbol of a C string, by the cache of names given as C strings. It comes back by value,
   // in two registers, so that a send by a literal name keeps it out of memory.
   static Symbol ofCString(const char* name);
