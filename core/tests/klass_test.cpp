@@ -477,6 +477,18 @@ TEST(Klass, NativeStateBelongsToEachInstanceAndLivesWithIt) {
     EXPECT_EQ(sub.send("bump"), Value(1));  // inherited methods reach the inherited state
   }
   EXPECT_EQ(Tally::alive, before);
+  {
+    // Objects freed one after the other from the queue of the dead, which lends itself each
+    // one's header: in nested arrays and in another's member.
+    Value inner = TALLYING().send("new");
+    Value outer = TALLYING().send("new");
+    outer.set("n", inner);
+    Value nest(Array{Array{TALLYING().send("new"), outer}, TALLYING().send("new")});
+    inner = Value();
+    outer = Value();
+    EXPECT_EQ(Tally::alive, before + 4);
+  }
+  EXPECT_EQ(Tally::alive, before);
   // A class object keeps none, and an object of another class none of this type.
   EXPECT_THROW(nativeState<Tally>(TALLYING().object()), ErrorException);
   EXPECT_THROW(nativeState<Tally>(DATAOBJECT().send("new").object()), ErrorException);

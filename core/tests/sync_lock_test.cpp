@@ -64,18 +64,35 @@ TEST(SyncLockConcurrency, SleepersAreWokenAndExcludedFromTheHoldersWork) {
   EXPECT_EQ(counter, long{kThreads} * kRounds);
 }
 
+// The lock's word counts a thousand re-entries; deeper ones are counted beside it. At every depth
+// the holder re-enters, other threads are refused until the last unlock, and then take it.
 TEST(SyncLock, ReentersOnItsThreadAndRefusesOthers) {
-  core::SyncLock lock;
-  lock.lock();
-  EXPECT_TRUE(lock.try_lock());  // the holder re-enters
-  bool other = true;
-  std::thread([&] { other = lock.try_lock(); }).join();
-  EXPECT_FALSE(other);
-  lock.unlock();
-  lock.unlock();
-  std::thread([&] {
-    other = lock.try_lock();
-    if (other) lock.unlock();
-  }).join();
-  EXPECT_TRUE(other);
+  const auto takenByAnother = [](core::SyncLock& lock) {
+    bool taken = false;
+    std::thread([&] {
+      taken = lock.try_lock();
+      if (taken) lock.unlock();
+    }).join();
+    return taken;
+  };
+  for (const int depth : {1, 2, 1023, 1024, 1025, 5000}) {
+    core::SyncLock lock, other;
+    lock.lock();
+    other.lock();
+    for (int i = 1; i < depth; ++i) {
+      ASSERT_TRUE(i % 2 ? lock.try_lock() : (lock.lock(), true));
+      other.lock();  // a second lock as deep at the same time
+    }
+    EXPECT_FALSE(takenByAnother(lock)) << depth;
+    for (int i = 1; i < depth; ++i) {
+      lock.unlock();
+      other.unlock();
+    }
+    EXPECT_FALSE(takenByAnother(lock)) << depth;  // one taking is left
+    lock.unlock();
+    EXPECT_TRUE(takenByAnother(lock)) << depth;
+    EXPECT_FALSE(takenByAnother(other)) << depth;
+    other.unlock();
+    EXPECT_TRUE(takenByAnother(other)) << depth;
+  }
 }

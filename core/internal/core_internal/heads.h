@@ -22,30 +22,42 @@ class NativeState;
 
 namespace detail {
 
-// An object: its class, its SYNC lock and the slots that follow it, and after those its native
-// state when its class declares one. 32 bytes: a reader's many small objects each carry it.
+// What the family's hot paths read of a class inline; a class's representation starts with it.
+struct ClassHead {
+  ObjectRep* classObject = nullptr;  // the class's own object, which lives for the process
+  std::uint32_t slotCount = 0;       // of its instances, inherited and own
+  std::uint32_t nativeAt = 0;        // where its instances keep their native state; 0: none
+};
+
+// An object: its class and its SYNC lock, then its slots, and after those its native state when
+// its class declares one. 24 bytes: a reader's many small objects each carry it. What kind of
+// object it is follows from its class, so that nothing of it lives in the header, which a dead
+// object lends to the queue of those to free.
 struct ObjectHead : Counted {
   const ClassRep* cls;
   SyncLock lock;
-  std::uint32_t slotCount : 30;
-  std::uint32_t isClass : 1;
-  std::uint32_t hasNative : 1;  // in the same allocation, right after the slots
 
   // The slots lie right after the head (the representation adds no fields of its own).
   Value* slots() noexcept { return reinterpret_cast<Value*>(this + 1); }
-  // Where the native state lies, when there is one: the slots end 16-byte aligned, as aligned as
-  // any native state may be.
-  void* nativeAt() noexcept { return slots() + slotCount; }
+  bool isClass() const noexcept {
+    return static_cast<const void*>(classHead().classObject) == static_cast<const void*>(this);
+  }
+  // The instances' count; a class object has none.
+  std::uint32_t slotCount() const noexcept { return isClass() ? 0 : classHead().slotCount; }
   NativeState* native() noexcept {
-    return hasNative ? std::launder(reinterpret_cast<NativeState*>(nativeAt())) : nullptr;
+    const std::uint32_t at = classHead().nativeAt;
+    if (at == 0 || isClass()) return nullptr;
+    return std::launder(reinterpret_cast<NativeState*>(reinterpret_cast<char*>(this) + at));
   }
 
  protected:
-  ObjectHead(const ClassRep* c, bool classObject, std::uint32_t n, bool withNative) noexcept
-      : Counted(Type::Object), cls(c), slotCount(n), isClass(classObject), hasNative(withNative) {}
+  ObjectHead(const ClassRep* c) noexcept : Counted(Type::Object), cls(c) {}
   ~ObjectHead() = default;
+  const ClassHead& classHead() const noexcept {
+    return *reinterpret_cast<const ClassHead*>(cls);  // a ClassRep starts with its ClassHead
+  }
 };
-static_assert(sizeof(ObjectHead) == 32);
+static_assert(sizeof(ObjectHead) == 24);
 
 // An array: its elements.
 struct ArrayHead : Counted {

@@ -40,24 +40,25 @@ void free(Counted* c, Counted::Type type) noexcept {
 }
 }  // namespace
 
-ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
-                           const NativeStateType* native, std::size_t stateRoom) {
-  if (slotCount >= (std::uint32_t{1} << 30)) throw std::bad_alloc();
+ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, const NativeStateType* native,
+                           std::size_t stateRoom) {
+  const std::uint32_t slotCount = classObject ? 0 : c->slotCount;
   std::size_t size = sizeof(ObjectRep) + slotCount * sizeof(Value);
-  static_assert(sizeof(ObjectRep) % alignof(std::max_align_t) == 0 &&
-                sizeof(Value) % alignof(std::max_align_t) == 0);
-  if (native) size += native->size + stateRoom;  // right after the slots, aligned for any type
+  if (native) {
+    assert(!classObject && c->nativeAt >= size && c->nativeAt % native->align == 0);
+    size = c->nativeAt + native->size + stateRoom;
+  }
   void* mem = heap::allocate(size);
-  auto* rep =
-      startsWithHeader(new (mem) ObjectRep(c, classObject, slotCount, native != nullptr));
+  auto* rep = startsWithHeader(new (mem) ObjectRep(c));
   std::uninitialized_default_construct_n(rep->slots(), slotCount);
   if (native) {
     try {
-      [[maybe_unused]] NativeState* state = native->construct(rep->nativeAt());
+      [[maybe_unused]] NativeState* state = native->construct(static_cast<char*>(mem) + c->nativeAt);
       assert(state == rep->native() && "a native state starts with its NativeState");
     } catch (...) {
-      rep->hasNative = false;
-      free(rep);
+      std::destroy_n(rep->slots(), slotCount);  // no native state to destroy
+      rep->~ObjectRep();
+      heap::release(rep);
       throw;
     }
   }
@@ -66,7 +67,7 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::uint32_t sl
 
 void ObjectRep::free(ObjectRep* rep) noexcept {
   if (NativeState* state = rep->native()) state->~NativeState();
-  std::destroy_n(rep->slots(), rep->slotCount);
+  std::destroy_n(rep->slots(), rep->slotCount());
   rep->~ObjectRep();
   heap::release(rep);
 }

@@ -146,6 +146,11 @@ void layOwnSlots(ClassRep& cls) {
     if (m->owner == &cls && m->kind == Member::Kind::Slot) m->slot += cls.inheritedSlots;
   }
   cls.slotCount = cls.inheritedSlots + cls.ownSlots;
+  if (cls.nativeType) {  // after the slots, aligned as its type asks
+    const std::size_t end = sizeof(detail::ObjectHead) + cls.slotCount * sizeof(Value);
+    const std::size_t align = cls.nativeType->align;
+    cls.nativeAt = static_cast<std::uint32_t>((end + align - 1) / align * align);
+  }
 }
 
 // The fallback for undeclared members: the class's own or inherited getNoIVar/setNoIVar
@@ -165,7 +170,7 @@ void resolveFallbacks(ClassRep& cls) {
 
 Object detail::ObjectRep::instance(const ClassRep* cls, std::size_t stateRoom) {
   return Access::adoptObject(
-      ObjectRep::make(cls, false, cls->slotCount, cls->nativeType, stateRoom));
+      ObjectRep::make(cls, false, cls->nativeType, stateRoom));
 }
 
 ClassBuilder& ClassBuilder::superclass(const Value& classObject) {
@@ -223,7 +228,7 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   layOwnSlots(*cls);
   cls->freezeLookup();
   resolveFallbacks(*cls);
-  cls->classObject = detail::ObjectRep::make(cls.get(), true, 0);
+  cls->classObject = detail::ObjectRep::make(cls.get(), true);
 
   const ClassRep* registered = cls.release();  // the registry keeps it from here on
   entry->cls.store(registered, std::memory_order_release);
@@ -258,7 +263,7 @@ std::string_view ObjectView::className() const noexcept {
   return rep_->cls->name;
 }
 bool ObjectView::isClassObject() const noexcept {
-  return rep_->isClass;
+  return rep_->isClass();
 }
 SyncLock& ObjectView::syncLock() const noexcept {
   return rep_->lock;
@@ -499,7 +504,7 @@ Value getMember(ObjectView self, Msg m, const ClassRep* const* as) {
     Args one(&cell, 1);
     return invoke(self, *rep->cls->getNoIVar, one);
   }
-  if (!member || (rep->isClass && !(member->flags & ClassMethod))) {
+  if (!member || (rep->isClass() && !(member->flags & ClassMethod))) {
     raise(GenCode::NoVar, "Member not found",
           std::string(self.className()) + ":" + std::string(m.sym.name()), {Value(self)});
   }
@@ -520,7 +525,7 @@ Value setMember(ObjectView self, Msg m, Value v, const ClassRep* const* as) {
     invoke(self, *rep->cls->setNoIVar, two);
     return v;
   }
-  if (!member || rep->isClass) {
+  if (!member || rep->isClass()) {
     raise(GenCode::NoVar, "Member not found",
           std::string(self.className()) + ":" + std::string(m.sym.name()), {Value(self), v});
   }
@@ -531,7 +536,7 @@ Value setMember(ObjectView self, Msg m, Value v, const ClassRep* const* as) {
 Value& memberVariable(ObjectView self, Symbol sym, const ClassRep* const* as) {
   detail::ObjectRep* rep = detail::Access::rep(self);
   const Member* member = rep->cls->find(sym);
-  if (!member || member->kind != Member::Kind::Slot || rep->isClass) {
+  if (!member || member->kind != Member::Kind::Slot || rep->isClass()) {
     raise(GenCode::NoVar, "Instance variable not found",
           std::string(self.className()) + ":" + std::string(sym.name()), {Value(self)});
   }

@@ -97,7 +97,7 @@ struct BlockRep final : Counted {
 struct ObjectRep final : ObjectHead {
   // The native state, when given, follows the slots in the same allocation, and stateRoom bytes
   // follow the state.
-  static ObjectRep* make(const ClassRep* c, bool classObject, std::uint32_t slotCount,
+  static ObjectRep* make(const ClassRep* c, bool classObject,
                          const NativeStateType* native = nullptr, std::size_t stateRoom = 0);
   static void free(ObjectRep* rep) noexcept;
   // A new instance of cls: NIL slots and the native state its class declares, with stateRoom
@@ -105,8 +105,7 @@ struct ObjectRep final : ObjectHead {
   static Object instance(const ClassRep* cls, std::size_t stateRoom = 0);
 
  private:
-  ObjectRep(const ClassRep* c, bool classObject, std::uint32_t n, bool withNative) noexcept
-      : ObjectHead(c, classObject, n, withNative) {}
+  explicit ObjectRep(const ClassRep* c) noexcept : ObjectHead(c) {}
   ~ObjectRep() = default;
 };
 // The slots follow the head: the representation adds no fields.
@@ -230,7 +229,7 @@ struct Member {
   bool assignable = true;  // block properties
 };
 
-struct ClassRep {
+struct ClassRep : detail::ClassHead {
   std::string name;
   std::vector<const ClassRep*> supers;                     // direct superclasses
   std::vector<const ClassRep*> ancestors;                  // all superclasses, nearest first
@@ -248,10 +247,8 @@ struct ClassRep {
   std::vector<Lookup> lookup = std::vector<Lookup>(1);
   std::uint32_t lookupMask = 0;
   bool frozen = false;
-  std::uint32_t slotCount = 0;       // inherited and own
   std::uint32_t inheritedSlots = 0;  // the superclasses' slots, laid first
   std::uint32_t ownSlots = 0;
-  detail::ObjectRep* classObject = nullptr;  // lives for the process
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
   const NativeStateType* nativeType = nullptr;  // inherited by subclasses

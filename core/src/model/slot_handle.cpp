@@ -16,7 +16,7 @@ Value* SlotHandle::placeInSubclass(ObjectView self) const noexcept {
   detail::ObjectRep* rep = detail::Access::rep(self);
   // A subclass: the name may now mean the subclass's own member or a property.
   const Member* m = rep->cls->find(symbol());
-  if (!m || m->kind != Member::Kind::Slot || rep->isClass) return nullptr;
+  if (!m || m->kind != Member::Kind::Slot || rep->isClass()) return nullptr;
   return rep->slots() + m->slot;
 }
 
