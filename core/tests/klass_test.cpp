@@ -443,7 +443,7 @@ struct Tally final : NativeState {
   static inline int alive = 0;
   std::int64_t n = 0;
   Tally() { ++alive; }
-  ~Tally() override { --alive; }
+  ~Tally() { --alive; }
 };
 
 Value TALLYING() {

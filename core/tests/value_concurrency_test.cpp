@@ -54,7 +54,7 @@ Value BAG() {
 // Instances whose native state is gone: an object of this class tells when it is destroyed.
 std::atomic<int> watchedGone{0};
 struct Watched final : NativeState {
-  ~Watched() override { watchedGone.fetch_add(1); }
+  ~Watched() { watchedGone.fetch_add(1); }
 };
 Value WATCHED() {
   return defineClass("ValueConcurrencyWatched",

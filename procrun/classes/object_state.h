@@ -27,7 +27,7 @@ struct ObjectState : core::NativeState {
   os::Handle threadHandle = 0;
 
   ObjectState() = default;
-  ~ObjectState() override;
+  ~ObjectState();
   // Closes the handles issued to this object that still name its child: a running child goes to
   // the reaper. For a start that replaces them, and for the object's end.
   void closeIssuedHandles();

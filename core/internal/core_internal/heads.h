@@ -19,14 +19,16 @@ namespace core {
 
 struct ClassRep;
 class NativeState;
+struct NativeStateType;
 
 namespace detail {
 
 // What the family's hot paths read of a class inline; a class's representation starts with it.
 struct ClassHead {
-  ObjectRep* classObject = nullptr;  // the class's own object, which lives for the process
-  std::uint32_t slotCount = 0;       // of its instances, inherited and own
-  std::uint32_t nativeAt = 0;        // where its instances keep their native state; 0: none
+  ObjectRep* classObject = nullptr;              // the class's own object: lives for the process
+  const NativeStateType* nativeType = nullptr;   // its instances' native state; inherited
+  std::uint32_t slotCount = 0;                   // of its instances, inherited and own
+  std::uint32_t nativeAt = 0;                    // where its instances keep their native state
 };
 
 // An object: its class and its SYNC lock, then its slots, and after those its native state when
@@ -45,10 +47,12 @@ struct ObjectHead : Counted {
   // The instances' count; a class object has none.
   std::uint32_t slotCount() const noexcept { return isClass() ? 0 : classHead().slotCount; }
   NativeState* native() noexcept {
-    const std::uint32_t at = classHead().nativeAt;
-    if (at == 0 || isClass()) return nullptr;
-    return std::launder(reinterpret_cast<NativeState*>(reinterpret_cast<char*>(this) + at));
+    if (!classHead().nativeType || isClass()) return nullptr;
+    return std::launder(
+        reinterpret_cast<NativeState*>(reinterpret_cast<char*>(this) + classHead().nativeAt));
   }
+  // The type of native state of the object's class, whether or not the object keeps one.
+  const NativeStateType* nativeType() const noexcept { return classHead().nativeType; }
 
  protected:
   ObjectHead(const ClassRep* c) noexcept : Counted(Type::Object), cls(c) {}

@@ -19,6 +19,7 @@
 #include <concepts>
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include <rigprobe/core/klass.h>
@@ -27,26 +28,49 @@
 
 namespace core {
 
-class CORE_API NativeState {
+// The base of a native state: no virtual table (a reader's many small objects each keep one),
+// so its class's NativeStateType destroys it as its own type.
+class NativeState {
  public:
-  NativeState() = default;
   NativeState(const NativeState&) = delete;
   NativeState& operator=(const NativeState&) = delete;
-  virtual ~NativeState();
+
+ protected:
+  NativeState() = default;
+  ~NativeState() = default;
 };
 
-// How the instances of a class make their native state: in place, in the instance's own
-// allocation after its members.
+// How the instances of a class make and destroy their native state: in place, in the instance's
+// own allocation after its members.
 struct NativeStateType {
   std::size_t size;
   std::size_t align;
   NativeState* (*construct)(void* where);
+  void (*destroy)(NativeState* state) noexcept;
 };
+
+// The one NativeStateType of T, which also tells an instance's state to be a T.
+template <class T>
+requires std::derived_from<T, NativeState> && std::default_initializable<T>
+const NativeStateType& nativeStateType() noexcept {
+  // Found at the state's own address: a T whose NativeState lay elsewhere would need a virtual
+  // table, which a native state does without.
+  static_assert(!std::is_polymorphic_v<T>, "a native state has no virtual functions");
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  static constexpr NativeStateType type{
+      sizeof(T), alignof(T), [](void* where) -> NativeState* { return new (where) T(); },
+      [](NativeState* state) noexcept { static_cast<T*>(state)->~T(); }};
+  return type;
+}
 
 namespace detail {
 CORE_API void declareNativeState(ClassBuilder& c, const NativeStateType* type);
 inline NativeState* nativeStateOf(ObjectView o) noexcept {
   return headOf(o)->native();
+}
+// The type of native state the instances of the object's class keep, null for none.
+inline const NativeStateType* nativeTypeOf(ObjectView o) noexcept {
+  return headOf(o)->nativeType();
 }
 [[noreturn]] CORE_API void noNativeState(ObjectView o, const char* type);
 }  // namespace detail
@@ -55,10 +79,7 @@ inline NativeState* nativeStateOf(ObjectView o) noexcept {
 template <class T>
 requires std::derived_from<T, NativeState> && std::default_initializable<T>
 void declareNativeState(ClassBuilder& c) {
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  static constexpr NativeStateType type{
-      sizeof(T), alignof(T), [](void* where) -> NativeState* { return new (where) T(); }};
-  detail::declareNativeState(c, &type);
+  detail::declareNativeState(c, &nativeStateType<T>());
 }
 
 // Serves reads and assignments of the member names the class does not declare, like methods
@@ -71,7 +92,9 @@ CORE_API void serveUndeclaredMembers(ClassBuilder& c, MethodFn get, MethodFn set
 template <class T>
 requires std::derived_from<T, NativeState> T& nativeState(ObjectView o) {
   NativeState* s = detail::nativeStateOf(o);
-  if (!s || typeid(*s) != typeid(T)) detail::noNativeState(o, typeid(T).name());
+  if (!s || detail::nativeTypeOf(o) != &nativeStateType<T>()) {
+    detail::noNativeState(o, typeid(T).name());
+  }
   return static_cast<T&>(*s);
 }
 

@@ -66,7 +66,7 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, const NativeStat
 }
 
 void ObjectRep::free(ObjectRep* rep) noexcept {
-  if (NativeState* state = rep->native()) state->~NativeState();
+  if (NativeState* state = rep->native()) rep->nativeType()->destroy(state);
   std::destroy_n(rep->slots(), rep->slotCount());
   rep->~ObjectRep();
   heap::release(rep);

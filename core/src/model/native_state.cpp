@@ -6,8 +6,6 @@
 
 namespace core {
 
-NativeState::~NativeState() = default;
-
 namespace detail {
 
 void declareNativeState(ClassBuilder& c, const NativeStateType* type) {

@@ -251,7 +251,6 @@ struct ClassRep : detail::ClassHead {
   std::uint32_t ownSlots = 0;
   const Member* getNoIVar = nullptr;
   const Member* setNoIVar = nullptr;
-  const NativeStateType* nativeType = nullptr;  // inherited by subclasses
   // Fallbacks for undeclared members that are no members themselves (serveUndeclaredMembers).
   std::unique_ptr<Member> unnamedGet, unnamedSet;
 
