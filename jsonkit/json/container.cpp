@@ -138,6 +138,7 @@ Value hashProperty(ObjectView self, Args& a) {
 // parts, as few containers ever collect.
 Value collectedProperty(ObjectView self, Args& a) {
   ContainerState& state = core::nativeState<ContainerState>(self);
+  std::lock_guard lock(self.syncLock());  // the rarer parts live with the properties
   if (a.count() == 0) return state.rare() ? state.rare()->collected : Value();
   state.rareParts().collected = a[1];
   return a[1];

@@ -10,11 +10,12 @@
 
 namespace jsonkit {
 
-void PropertyStore::reserve(std::size_t n) {
-  if (n <= room()) return;
+void PropertyStore::moveTo(std::size_t n) {
   if (unhashed()) hashKeys();
   if (n > std::numeric_limits<std::uint32_t>::max() / 4) throw std::bad_alloc();
-  auto* fresh = static_cast<Property*>(core::heap::allocate(n * kBytesPerProperty));
+  auto* block = static_cast<Header*>(core::heap::allocate(sizeof(Header) + n * kBytesPerProperty));
+  new (block) Header{extra()};
+  auto* fresh = reinterpret_cast<Property*>(block + 1);
   Property* old = props();
   auto* freshHashes = reinterpret_cast<std::uint32_t*>(fresh + n);
   if (bare()) {
@@ -24,8 +25,8 @@ void PropertyStore::reserve(std::size_t n) {
   }
   std::uninitialized_move_n(old, size_, fresh);
   std::destroy_n(old, size_);
-  if (external()) core::heap::release(old);
-  setProps(fresh);
+  if (external()) core::heap::release(header());
+  setHeader(block);
   room_ = static_cast<std::uint32_t>(n) | kExternal;
 }
 
@@ -41,9 +42,18 @@ void PropertyStore::hashKeys() noexcept {
 }
 
 void PropertyStore::clear() noexcept {
-  Property* p = props();
-  std::destroy_n(p, size_);
-  if (external()) core::heap::release(p);
+  if (external() && header()->extra) {
+    std::destroy_n(props(), size_);
+    size_ = 0;
+    room_ &= ~(kUnhashed | kBare);
+    return;
+  }
+  drop();
+}
+
+void PropertyStore::drop() noexcept {
+  std::destroy_n(props(), size_);
+  if (external()) core::heap::release(header());
   size_ = 0;
   room_ = 0;
 }

@@ -28,7 +28,7 @@ class PropertyStore {
   PropertyStore() noexcept {}
   PropertyStore(const PropertyStore&) = delete;
   PropertyStore& operator=(const PropertyStore&) = delete;
-  ~PropertyStore() { clear(); }
+  ~PropertyStore() { drop(); }
 
   std::size_t size() const noexcept { return size_; }
   Property& operator[](std::size_t pos) noexcept { return props()[pos]; }
@@ -45,7 +45,18 @@ class PropertyStore {
   }
 
   // Room for n properties in all; raises std::bad_alloc only.
-  void reserve(std::size_t n);
+  void reserve(std::size_t n) {
+    if (n > room()) moveTo(n);
+  }
+  // A pointer of the owner's, kept with storage of the store's own (null until set): what only
+  // a few owners need costs the others nothing. Setting it moves the properties to storage of
+  // their own first; raises std::bad_alloc only, and then sets nothing. Neither clear () nor
+  // moving the properties drops it; the owner deletes what it points to before the store goes.
+  void* extra() const noexcept { return external() ? header()->extra : nullptr; }
+  void setExtra(void* extra) {
+    if (!external()) moveTo(room());
+    header()->extra = extra;
+  }
   // Appends a property; raises std::bad_alloc only, and then keeps what it had.
   void push_back(core::Value&& key, core::Value&& value, std::uint32_t hash) {
     if (unhashed()) hashKeys();
@@ -77,7 +88,8 @@ class PropertyStore {
     }
     size_ = static_cast<std::uint32_t>(count);
   }
-  // Drops every property, and the storage of its own or the room given by extendInline.
+  // Drops every property, and the room given by extendInline or the storage of its own (which
+  // stays, empty, while it keeps an extra pointer).
   void clear() noexcept;
 
   static constexpr std::size_t kBytesPerProperty = sizeof(Property) + sizeof(std::uint32_t);
@@ -99,18 +111,31 @@ class PropertyStore {
   static constexpr std::uint32_t kUnhashed = std::uint32_t{1} << 30;
   static constexpr std::uint32_t kBare = std::uint32_t{1} << 29;
 
+  // Storage of the store's own starts with this; its properties follow.
+  struct Header {
+    void* extra = nullptr;
+  };
+  static_assert(sizeof(Header) % alignof(Property) == 0);
+
   std::uint32_t room() const noexcept { return room_ & ~(kExternal | kUnhashed | kBare); }
+  Header* header() const noexcept {
+    Header* h;
+    std::memcpy(&h, inline_, sizeof h);
+    return h;
+  }
+  // Moves the properties to new storage of the store's own with room for n (at least size ()).
+  void moveTo(std::size_t n);
+  // Drops the properties and all storage.
+  void drop() noexcept;
   bool external() const noexcept { return (room_ & kExternal) != 0; }
   bool unhashed() const noexcept { return (room_ & kUnhashed) != 0; }
   // Hashes the keys taken without their hashes.
   void hashKeys() noexcept;
   Property* props() const noexcept {
     if (!external()) return reinterpret_cast<Property*>(const_cast<unsigned char*>(inline_));
-    Property* p;
-    std::memcpy(&p, inline_, sizeof p);
-    return p;
+    return reinterpret_cast<Property*>(header() + 1);
   }
-  void setProps(Property* p) noexcept { std::memcpy(inline_, &p, sizeof p); }
+  void setHeader(Header* h) noexcept { std::memcpy(inline_, &h, sizeof h); }
 
   std::uint32_t size_ = 0;
   std::uint32_t room_ = 0;  // properties there is room for; kExternal: in storage of its own;

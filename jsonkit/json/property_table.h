@@ -65,20 +65,17 @@ struct ContainerState : core::NativeState {
 
   // Its own constructor, so that making the state does not first zero the inline room.
   ContainerState() noexcept {}
-  ~ContainerState() override { delete rare(); }
+  ~ContainerState() { delete rare(); }
 
-  // The rarer parts, null until first needed. m_unserialize_info is reached without the lock
-  // and the others under it: the parts are made at most once, by whichever thread comes first,
-  // and each keeps its own members apart.
-  Rare* rare() const noexcept { return rare_.load(std::memory_order_acquire); }
+  // The rarer parts, null until first needed; kept by the property store as its extra pointer,
+  // so that a container without them carries no pointer to them. Reached under the container's
+  // lock, or before the container is shared.
+  Rare* rare() const noexcept { return static_cast<Rare*>(flat.extra()); }
   Rare& rareParts() {
     if (Rare* r = rare()) return *r;
     auto fresh = std::make_unique<Rare>();
-    Rare* made = nullptr;
-    if (rare_.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel)) {
-      return *fresh.release();
-    }
-    return *made;  // another thread's
+    flat.setExtra(fresh.get());
+    return *fresh.release();
   }
   Listed* listed() const noexcept {
     const Rare* r = rare();
@@ -104,10 +101,6 @@ struct ContainerState : core::NativeState {
     }
   }
 
- private:
-  std::atomic<Rare*> rare_{nullptr};
-
- public:
   PropertyStore flat;  // until the pairs were asked for; last, so that room after the state
                        // extends its own
 };
