@@ -23,7 +23,6 @@
 // written) is seen at the next access.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
