@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 #include <rigprobe/core/counted.h>
 #include <rigprobe/core/object.h>
@@ -48,8 +47,8 @@ struct ObjectHead : Counted {
   std::uint32_t slotCount() const noexcept { return isClass() ? 0 : classHead().slotCount; }
   NativeState* native() noexcept {
     if (!classHead().nativeType || isClass()) return nullptr;
-    return std::launder(
-        reinterpret_cast<NativeState*>(reinterpret_cast<char*>(this) + classHead().nativeAt));
+    return static_cast<NativeState*>(
+        static_cast<void*>(reinterpret_cast<char*>(this) + classHead().nativeAt));
   }
   // The type of native state of the object's class, whether or not the object keeps one.
   const NativeStateType* nativeType() const noexcept { return classHead().nativeType; }

@@ -51,7 +51,7 @@ struct NativeStateType {
 
 // The one NativeStateType of T, which also tells an instance's state to be a T.
 template <class T>
-requires std::derived_from<T, NativeState> && std::default_initializable<T>
+requires std::derived_from<T, NativeState> && std::is_default_constructible_v<T>
 const NativeStateType& nativeStateType() noexcept {
   // Found at the state's own address: a T whose NativeState lay elsewhere would need a virtual
   // table, which a native state does without.
@@ -77,7 +77,7 @@ inline const NativeStateType* nativeTypeOf(ObjectView o) noexcept {
 
 // Gives every instance of the class being defined (and of its subclasses) a fresh T.
 template <class T>
-requires std::derived_from<T, NativeState> && std::default_initializable<T>
+requires std::derived_from<T, NativeState> && std::is_default_constructible_v<T>
 void declareNativeState(ClassBuilder& c) {
   detail::declareNativeState(c, &nativeStateType<T>());
 }
