@@ -74,17 +74,18 @@ class PropertyStore {
     static_assert(sizeof(Property) == 2 * sizeof(core::Value));
     reserve(count);
     Property* p = props();
-    auto* hashes = reinterpret_cast<std::uint32_t*>(p + room());
     // Property by property: objects are mostly too small for a call to pay.
     for (std::size_t i = 0; i < count; ++i) {
       std::memcpy(static_cast<void*>(p + i), static_cast<const void*>(list + 2 * i),
                   sizeof(Property));
     }
-    if (bare()) {
-    } else if (keyHashes) {
-      for (std::size_t i = 0; i < count; ++i) hashes[i] = keyHashes[2 * i];
-    } else if (count > 0) {
-      room_ |= kUnhashed;
+    if (!bare()) {
+      if (keyHashes) {
+        auto* hashes = reinterpret_cast<std::uint32_t*>(p + room());
+        for (std::size_t i = 0; i < count; ++i) hashes[i] = keyHashes[2 * i];
+      } else if (count > 0) {
+        room_ |= kUnhashed;
+      }
     }
     size_ = static_cast<std::uint32_t>(count);
   }

@@ -54,7 +54,7 @@ struct ObjectHead : Counted {
   const NativeStateType* nativeType() const noexcept { return classHead().nativeType; }
 
  protected:
-  ObjectHead(const ClassRep* c) noexcept : Counted(Type::Object), cls(c) {}
+  explicit ObjectHead(const ClassRep* c) noexcept : Counted(Type::Object), cls(c) {}
   ~ObjectHead() = default;
   const ClassHead& classHead() const noexcept {
     return *reinterpret_cast<const ClassHead*>(cls);  // a ClassRep starts with its ClassHead

@@ -40,12 +40,12 @@ void free(Counted* c, Counted::Type type) noexcept {
 }
 }  // namespace
 
-ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, const NativeStateType* native,
-                           std::size_t stateRoom) {
+ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::size_t stateRoom) {
   const std::uint32_t slotCount = classObject ? 0 : c->slotCount;
+  const NativeStateType* native = classObject ? nullptr : c->nativeType;
   std::size_t size = sizeof(ObjectRep) + slotCount * sizeof(Value);
   if (native) {
-    assert(!classObject && c->nativeAt >= size && c->nativeAt % native->align == 0);
+    assert(c->nativeAt >= size && c->nativeAt % native->align == 0);
     size = c->nativeAt + native->size + stateRoom;
   }
   void* mem = heap::allocate(size);

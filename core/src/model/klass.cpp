@@ -170,7 +170,7 @@ void resolveFallbacks(ClassRep& cls) {
 
 Object detail::ObjectRep::instance(const ClassRep* cls, std::size_t stateRoom) {
   return Access::adoptObject(
-      ObjectRep::make(cls, false, cls->nativeType, stateRoom));
+      ObjectRep::make(cls, false, stateRoom));
 }
 
 ClassBuilder& ClassBuilder::superclass(const Value& classObject) {
@@ -226,6 +226,8 @@ Value defineClass(std::string_view name, const std::function<void(ClassBuilder&)
   ClassBuilder builder(cls.get());
   define(builder);
   layOwnSlots(*cls);
+  // Objects reach the class's head by the class's own address (ObjectHead::classHead).
+  assert(static_cast<const void*>(static_cast<const detail::ClassHead*>(cls.get())) == cls.get());
   cls->freezeLookup();
   resolveFallbacks(*cls);
   cls->classObject = detail::ObjectRep::make(cls.get(), true);

@@ -95,10 +95,9 @@ struct BlockRep final : Counted {
 // An object and its slots in one allocation: the slots follow the representation. Its fields
 // are the ObjectHead the family's classes read inline.
 struct ObjectRep final : ObjectHead {
-  // The native state, when given, follows the slots in the same allocation, and stateRoom bytes
-  // follow the state.
-  static ObjectRep* make(const ClassRep* c, bool classObject,
-                         const NativeStateType* native = nullptr, std::size_t stateRoom = 0);
+  // An instance of c, or c's own object. An instance's native state, when its class declares
+  // one, follows the slots in the same allocation, and stateRoom bytes follow the state.
+  static ObjectRep* make(const ClassRep* c, bool classObject, std::size_t stateRoom = 0);
   static void free(ObjectRep* rep) noexcept;
   // A new instance of cls: NIL slots and the native state its class declares, with stateRoom
   // bytes after it.
