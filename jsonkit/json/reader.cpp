@@ -16,6 +16,7 @@
 
 #include "assembly.h"
 #include "container.h"
+#include "core_internal/arena.h"
 #include <rigprobe/core/activation.h>
 #include <rigprobe/jsonkit/json.h>
 #include "key_hash.h"
@@ -95,6 +96,7 @@ Value readByTokens(std::string_view text, bool& failed) {
   Value root = tokens::valueOf(first, code);
   if (!tokens::opensContainer(code)) return root;  // a value, or a closer: nothing to assemble
 
+  core::heap::Arena arena(text.size());  // the document's values lie together
   reading::Scratch scratch;
   reading::Assembly assembly(root, scratch);
   try {

@@ -16,6 +16,7 @@
 #endif
 
 #include "container.h"
+#include "core_internal/arena.h"
 #include "key_hash.h"
 #include "shared_keys.h"
 #include "string_literal.h"
@@ -804,6 +805,7 @@ std::optional<core::Value> read(std::string_view text, std::size_t roomAfter, Wo
     Workspace& space;
     ~Cleared() { space.clear(); }
   } cleared{space};
+  core::heap::Arena arena(text.size());  // the document's values lie together
   Walk walk(space.padded(text, roomAfter), space);
   if (!walk.read()) return std::nullopt;
   core::Value root = std::move(*space.stack.at(0));

@@ -73,7 +73,7 @@ static_assert(sizeof(StringRep) % alignof(std::string) == 0);
 // Its fields are the ArrayHead the family's classes read inline.
 struct ArrayRep final : ArrayHead {
   static ArrayRep* make(std::size_t room);
-  static void free(ArrayRep* rep) noexcept;
+  static void free(ArrayRep* rep, std::uint16_t inChunk) noexcept;
 
  private:
   explicit ArrayRep(std::uint32_t room) noexcept : ArrayHead(room) {}
@@ -98,7 +98,7 @@ struct ObjectRep final : ObjectHead {
   // An instance of c, or c's own object. An instance's native state, when its class declares
   // one, follows the slots in the same allocation, and stateRoom bytes follow the state.
   static ObjectRep* make(const ClassRep* c, bool classObject, std::size_t stateRoom = 0);
-  static void free(ObjectRep* rep) noexcept;
+  static void free(ObjectRep* rep, std::uint16_t inChunk) noexcept;
   // A new instance of cls: NIL slots and the native state its class declares, with stateRoom
   // bytes after it.
   static Object instance(const ClassRep* cls, std::size_t stateRoom = 0);

@@ -21,11 +21,15 @@ struct CORE_API Counted {
   struct Live {
     std::atomic<std::uint32_t> refs;
     Type type;
+    std::uint8_t unused;
+    // Where a representation placed in an arena's chunk lies: its distance from the chunk's
+    // start in 8-byte units; 0 for one of the heap's blocks of its own.
+    std::uint16_t inChunk;
   };
   union Header {
     Live live;
-    std::uintptr_t deadLink;  // the next dead representation, with its type in the low bits
-    explicit Header(Type t) noexcept : live{{1}, t} {}
+    std::uintptr_t deadLink;  // the next dead representation, with its type and place
+    explicit Header(Type t) noexcept : live{{1}, t, 0, 0} {}
   } header;
 
   explicit Counted(Type t) noexcept : header(t) {}
