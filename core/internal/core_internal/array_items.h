@@ -24,10 +24,11 @@ struct ArrayRep;
 // The elements of an array: contiguous and 0-based, with the operations of a vector. An array
 // made at its final size keeps its elements in its own allocation, right after the two counts
 // (where the pointer to storage of their own would be: a pair costs 48 bytes, not 64); growing
-// past that moves them to storage of their own. Elements erased at the front leave a
-// gap before the first element that is closed only once it is larger than what remains, so
-// taking from the front of a long array, as a queue does, costs as little per element as taking
-// from its back. The gap's first slot, no longer an element, remembers where the storage starts.
+// past that moves them to storage of their own. Elements erased at the front leave a gap before
+// the first element, closed only when nothing remains or when the back needs room and the gap is
+// at least as large as what remains, so taking from the front of a long array, as a queue does,
+// costs as little per element as taking from its back, and a drain moves nothing. The gap's
+// first slot, no longer an element, remembers where the storage starts.
 class ArrayItems {
  public:
   // The container types of the standard library: elements are Values, iterators plain pointers.
@@ -105,7 +106,7 @@ class ArrayItems {
   }
   // Makes room for n elements in all; raises std::bad_alloc only.
   void reserve(size_type n) {
-    if (n > room()) moveTo(n);
+    if (n > room() && !reclaimGap(n)) moveTo(n);
   }
   // Appends the n values from `from` on by their bytes, leaving NIL behind (a NIL value is all
   // zero bytes); growing raises std::bad_alloc only, and then nothing moved.
@@ -166,7 +167,7 @@ class ArrayItems {
       size_ -= static_cast<std::uint32_t>(to);
       room_ = (room_ | kGap) - static_cast<std::uint32_t>(to);
       rememberStart(start);
-      if (static_cast<size_type>(first_ - start) > size_) closeGap();
+      if (size_ == 0) closeGap();  // moves nothing: the next elements start at the start
       return begin();
     }
     Value* out = std::move(begin() + to, end(), begin() + from);
@@ -210,8 +211,10 @@ class ArrayItems {
     if (!isInline()) ::operator delete(storageStart());
   }
 
-  // Room for one more element, doubling as a vector does.
-  void grow() { moveTo(size_ ? 2 * static_cast<size_type>(size_) : 1); }
+  // Room for one more element: the gap's, or storage of double the size, as a vector does.
+  void grow() {
+    if (!reclaimGap(size_ + 1)) moveTo(size_ ? 2 * static_cast<size_type>(size_) : 1);
+  }
 
   // A Value holds no pointer into itself and its reference stays valid wherever its bytes go,
   // so elements are relocated by copying their bytes: one pass over them instead of a move
@@ -240,8 +243,18 @@ class ArrayItems {
     }
   }
 
-  // Moves the elements down to the start of the storage: each costs one move per gap at
-  // least as large as the elements, so one per element erased before it, on average.
+  // Closes the gap when that gives room for n elements and the gap is at least as large as the
+  // elements: each move then pays for a slot that an element added later takes, so adding stays
+  // linear however a queue's puts and gets interleave. A drain moves nothing.
+  bool reclaimGap(size_type n) noexcept {
+    if (!hasGap()) return false;
+    const auto gap = static_cast<size_type>(first_ - storageStart());
+    if (n > room() + gap || gap < size_) return false;
+    closeGap();
+    return true;
+  }
+
+  // Moves the elements down to the start of the storage.
   void closeGap() noexcept {
     Value* start = storageStart();
     const auto gap = static_cast<std::uint32_t>(first_ - start);

@@ -77,7 +77,8 @@ void ClassRep::freezeLookup() {
     while (lookup[i].id != 0) i = (i + 1) & lookupMask;
     const bool direct = member->kind == Member::Kind::Method && member->vis == Vis::Exported &&
                         !(member->flags & ClassMethod) && member->plainFn;
-    lookup[i] = Lookup{id, direct, member};
+    lookup[i] = Lookup{id, direct, direct && (member->flags & Sync) != 0, member,
+                       direct ? member->plainFn : nullptr, member->owner, member->frameName};
   }
   frozen = true;
 }
@@ -332,12 +333,13 @@ inline Value call(ObjectView self, const Member& m, Args& args) {
   return m.plainFn ? m.plainFn(self, args) : m.fn(self, args);
 }
 
-// Runs method m on self in an activation of its own, under self's SYNC lock when m is SYNC;
-// makeCall calls it.
+// Runs a method of owner's on self in an activation of its own (frameName), under self's SYNC
+// lock when sync; makeCall calls it.
 template <class MakeCall>
-inline Value runIn(ObjectView self, const Member& m, MakeCall&& makeCall) {
-  Activation act = detail::Access::enter(m.frameName, m.owner, 0);
-  if (m.flags & Sync) {
+inline Value runIn(ObjectView self, std::string_view frameName, const ClassRep* owner, bool sync,
+                   MakeCall&& makeCall) {
+  Activation act = detail::Access::enter(frameName, owner, 0);
+  if (sync) {
     std::lock_guard lock(self.syncLock());
     return makeCall();
   }
@@ -345,12 +347,13 @@ inline Value runIn(ObjectView self, const Member& m, MakeCall&& makeCall) {
 }
 
 inline Value run(ObjectView self, const Member& m, Args& args) {
-  return runIn(self, m, [&] { return call(self, m, args); });
+  return runIn(self, m.frameName, m.owner, (m.flags & Sync) != 0,
+               [&] { return call(self, m, args); });
 }
 
 // run for a method a lookup entry marks direct: its plain function, without asking.
-inline Value runDirect(ObjectView self, const Member& m, Args& args) {
-  return runIn(self, m, [&] { return m.plainFn(self, args); });
+inline Value runDirect(ObjectView self, const ClassRep::Lookup& e, Args& args) {
+  return runIn(self, e.frameName, e.owner, e.sync, [&] { return e.plainFn(self, args); });
 }
 
 // Calls a method entry with the receiver the entry expects: the instance, or for class
@@ -466,7 +469,7 @@ namespace {
   if (!e.direct || obj.isClassObject()) [[unlikely]] {
     return dispatchRest(obj, start->find(m.sym), m, args);
   }
-  return runDirect(obj, *e.member, args);
+  return runDirect(obj, e, args);
 }
 
 }  // namespace

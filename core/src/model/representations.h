@@ -241,7 +241,13 @@ struct ClassRep : detail::ClassHead {
   struct Lookup {
     std::uint32_t id = 0;  // 0: empty (no symbol has id 0)
     bool direct = false;
+    bool sync = false;  // a direct method that runs under the SYNC lock
     const Member* member = nullptr;
+    // What a send of a direct method reads of its member, beside it: the send reaches it with
+    // one dependent load less.
+    Value (*plainFn)(ObjectView, Args&) = nullptr;
+    const ClassRep* owner = nullptr;
+    std::string_view frameName;
   };
   std::vector<Lookup> lookup = std::vector<Lookup>(1);
   std::uint32_t lookupMask = 0;

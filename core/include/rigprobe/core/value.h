@@ -154,8 +154,7 @@ class CORE_API Value {
   }
   Value(Value&& o) noexcept {
     copyBytes(o);
-    o.kind_ = Kind::Nil;
-    o.u_.i = 0;
+    o.becomeNil();
   }
   Value& operator=(const Value& o) noexcept {
     if (this != &o) {
@@ -169,12 +168,13 @@ class CORE_API Value {
     if (this != &o) {
       reset();
       copyBytes(o);
-      o.kind_ = Kind::Nil;
-      o.u_.i = 0;
+      o.becomeNil();
     }
     return *this;
   }
-  ~Value() { reset(); }
+  ~Value() {
+    if (isCounted()) detail::release(u_.rep);
+  }
 
   // The kind of the value; raises nothing.
   Kind kind() const noexcept { return kind_; }
@@ -243,9 +243,13 @@ class CORE_API Value {
   }
   void reset() noexcept {
     if (isCounted()) detail::release(u_.rep);
-    kind_ = Kind::Nil;
-    u_.i = 0;
+    becomeNil();
   }
+  // NIL (all zero bytes) in one 16-byte store: a later read of the value, of any width, takes
+  // its bytes from that store. After a byte store of the kind, the read of kind and length that
+  // tells whether a value holds a reference (when a moved-from value is destroyed) would wait
+  // until both stores reached the cache.
+  void becomeNil() noexcept { std::memset(static_cast<void*>(this), 0, sizeof(Value)); }
   void copyBytes(const Value& o) noexcept {
     std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Value));
   }
