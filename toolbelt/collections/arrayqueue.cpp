@@ -35,29 +35,45 @@ Value init(ObjectView self, Args&) {
   return self;
 }
 
-Value put(ObjectView self, Args& a) {
+// The queue's slot when it holds an array, as it does unless a subclass made it something else.
+core::ArrayItems* plainQueue(ObjectView self) noexcept {
+  Value* q = aQueue().place(self);
+  return q && q->isArray() ? &core::ArrayView(*q).items() : nullptr;
+}
+
+Value takeFront(core::ArrayItems& items) {
+  return items.empty() ? Value() : items.takeFront();
+}
+
+// put and get where a subclass made the queue something else than an array in its slot: apart,
+// so that the common case saves no registers for them.
+[[gnu::noinline]] Value putOtherwise(ObjectView self, const Value& x) {
+  Value keep;
+  core::AADD(aQueue().read(self, keep), x);  // raises as adding to what is no array does
+  return x;
+}
+
+[[gnu::noinline]] Value getOtherwise(ObjectView self) {
   Value keep;
   const Value& q = aQueue().read(self, keep);
-  if (q.isArray()) {
-    core::ArrayView(q).items().push_back(a.get(1));
-  } else {
-    core::AADD(q, a.get(1));  // raises as adding to what is no array does
+  if (q.isArray()) return takeFront(core::ArrayView(q).items());
+  if (core::EMPTY(q)) return Value();
+  return core::AREMOVE(q, 1, 1);  // raises as taking from what is no array does
+}
+
+Value put(ObjectView self, Args& a) {
+  const Value& x = a.get(1);
+  if (core::ArrayItems* items = plainQueue(self)) [[likely]] {
+    items->push_back(x);
+    return x;
   }
-  return a.get(1);
+  return putOtherwise(self, x);
 }
 
 Value get(ObjectView self, Args&) {
-  Value keep;
-  const Value& q = aQueue().read(self, keep);
-  if (!q.isArray()) {
-    if (core::EMPTY(q)) return Value();
-    return core::AREMOVE(q, 1, 1);  // raises as taking from what is no array does
-  }
-  core::ArrayItems& items = core::ArrayView(q).items();
-  if (items.empty()) return Value();
-  Value head = std::move(items.front());
-  items.erase(items.begin());
-  return head;
+  if (core::ArrayItems* items = plainQueue(self)) [[likely]]
+    return takeFront(*items);
+  return getOtherwise(self);
 }
 
 Value clear(ObjectView self, Args&) {

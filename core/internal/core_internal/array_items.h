@@ -176,6 +176,20 @@ class ArrayItems {
     return begin() + from;
   }
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+  // Takes the first element out, as a queue does: the others stay where they are, behind a
+  // wider gap. The array must have an element; raises nothing.
+  Value takeFront() noexcept {
+    if (isInline()) [[unlikely]]
+      return takeFrontInline();
+    Value* start = storageStart();
+    Value first(std::move(*first_));  // leaves NIL, which the start's address overwrites
+    ++first_;
+    --size_;
+    room_ = (room_ | kGap) - 1;
+    rememberStart(start);
+    if (size_ == 0) closeGap();
+    return first;
+  }
 
  private:
   friend struct detail::ArrayHead;
@@ -183,6 +197,14 @@ class ArrayItems {
   static constexpr std::uint32_t kInline = 1u << 31;  // the storage is the array's own
   static constexpr std::uint32_t kGap = 1u << 30;     // elements were erased at the front
   static constexpr std::uint32_t kRoom = kGap - 1;
+
+  // takeFront of an array whose elements lie in its own allocation, which keeps no gap: apart,
+  // so that the common case needs no registers saved.
+  [[gnu::noinline]] Value takeFrontInline() noexcept {
+    Value first = std::move(front());
+    erase(begin());
+    return first;
+  }
 
   // Storage for room elements inside the array's allocation, from where first_ is on: first_
   // is neither set nor read while the storage is the array's own.

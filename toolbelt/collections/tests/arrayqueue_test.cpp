@@ -104,7 +104,8 @@ TEST(ArrayQueue, AnArrayASubclassAssignsIsTakenWhole) {
   Value queue = newObject(watchingQueueClass());
   for (int v : {1, 2, 3}) queue.send("put", v);
   EXPECT_EQ(queue.send("get"), Value(1));
-  queue.send("takeOver", Array{7, 8});
+  queue.send("takeOver", Array{6, 7, 8});  // made at its size: its elements in its own allocation
+  EXPECT_EQ(queue.send("get"), Value(6));
   queue.send("put", 9);
   for (int v : {7, 8, 9}) EXPECT_EQ(queue.send("get"), Value(v));
   EXPECT_TRUE(queue.send("get").isNil());
