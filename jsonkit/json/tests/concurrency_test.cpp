@@ -176,7 +176,8 @@ TEST(JsonConcurrency, ThreadsReadAtOnce) {
 }
 
 // A document's values lie together in the reader's chunks: its parts, handed to other threads,
-// stay whole there while the rest is dropped, changed and dropped in turn.
+// stay whole there while the rest is dropped, changed and dropped in turn. Read as valid JSON, and
+// with a trailing comma, which only the token reader takes.
 TEST(JsonConcurrency, PartsOfADocumentLiveOnOtherThreads) {
   constexpr int kItems = 400;
   constexpr int kThreads = 4;
@@ -188,31 +189,33 @@ TEST(JsonConcurrency, PartsOfADocumentLiveOnOtherThreads) {
                     "," + std::to_string(-1 - i) + "]}");
     text += (i ? "," : "") + items.back();
   }
-  text += "]";
-  Value doc = jsonkit::JSON_UNSERIALIZE(Value(text));
-  ASSERT_TRUE(doc.isArray());
-  std::vector<std::vector<Value>> shares(kThreads);
-  for (int i = 0; i < kItems; ++i) shares[i % kThreads].push_back(doc.array()[i + 1]);
-  std::atomic<int> wrong{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (std::size_t k = 0; k < shares[t].size(); ++k) {
-        Value& item = shares[t][k];
-        const int i = static_cast<int>(k) * kThreads + t;
-        if (jsonkit::JSON_SERIALIZE(item).string() != items[i]) ++wrong;
-        item.send("set_prop", "seen", t);
-        if (item.send("get_prop", "name").string() !=
-            "item number " + std::to_string(i) + " of the list") {
-          ++wrong;
+  for (const std::string& read : {text + "]", text + ",]"}) {
+    Value doc = jsonkit::JSON_UNSERIALIZE(Value(read));
+    ASSERT_TRUE(doc.isArray());
+    ASSERT_EQ(doc.array().size(), static_cast<std::size_t>(kItems));
+    std::vector<std::vector<Value>> shares(kThreads);
+    for (int i = 0; i < kItems; ++i) shares[i % kThreads].push_back(doc.array()[i + 1]);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t k = 0; k < shares[t].size(); ++k) {
+          Value& item = shares[t][k];
+          const int i = static_cast<int>(k) * kThreads + t;
+          if (jsonkit::JSON_SERIALIZE(item).string() != items[i]) ++wrong;
+          item.send("set_prop", "seen", t);
+          if (item.send("get_prop", "name").string() !=
+              "item number " + std::to_string(i) + " of the list") {
+            ++wrong;
+          }
+          item = Value();
         }
-        item = Value();
-      }
-    });
+      });
+    }
+    doc = Value();
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong.load(), 0) << read.substr(read.size() - 3);
   }
-  doc = Value();
-  for (auto& th : threads) th.join();
-  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
