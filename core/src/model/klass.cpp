@@ -77,8 +77,14 @@ void ClassRep::freezeLookup() {
     while (lookup[i].id != 0) i = (i + 1) & lookupMask;
     const bool direct = member->kind == Member::Kind::Method && member->vis == Vis::Exported &&
                         !(member->flags & ClassMethod) && member->plainFn;
-    lookup[i] = Lookup{id, direct, direct && (member->flags & Sync) != 0, member,
-                       direct ? member->plainFn : nullptr, member->owner, member->frameName};
+    Lookup& e = lookup[i];
+    e.id = id;
+    e.member = member;
+    e.direct = direct;
+    e.sync = direct && (member->flags & Sync) != 0;
+    e.plainFn = direct ? member->plainFn : nullptr;
+    e.owner = member->owner;
+    e.frameName = member->frameName;
   }
   frozen = true;
 }
