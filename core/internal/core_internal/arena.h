@@ -18,7 +18,7 @@ namespace core::heap {
 
 class CORE_API Arena {
  public:
-  // The largest chunk, and the largest representation placed in one: larger ones have blocks
+  // The largest chunk; and the largest representation placed in one: larger ones have blocks
   // of their own, which the heap serves without rounding much.
   static constexpr std::size_t kMaxChunk = 16 * 1024;
   static constexpr std::size_t kMaxPlaced = 2 * 1024;
@@ -27,7 +27,7 @@ class CORE_API Arena {
 
   // Places this thread's representations from now on, until the arena ends or another one
   // starts; expectedBytes (the length of the text read, say) sizes the chunks, so that a
-  // document of a few KiB does not end with a chunk of 32 mostly empty.
+  // document of a few KiB does not end with a chunk of 16 KiB mostly empty.
   explicit Arena(std::size_t expectedBytes) noexcept;
   // Stops placing; the thread places where it did before. The chunks stay while their
   // representations live.
