@@ -70,6 +70,7 @@ struct Spelling {
   const detail::SymbolRep* rep;
   std::uint32_t id;
   std::string text;
+  bool whole = text.size() < 8;  // whether head holds the whole text with its zero
 };
 
 struct SymbolTable {
@@ -137,10 +138,14 @@ const detail::SymbolRep* findInterned(std::string_view name) {
 // its symbol here without the registry's lock. An entry is a guess, checked against the exact
 // bytes every time, so a buffer whose address is reused for another name is never mistaken; two
 // threads filling one entry at once leave a mismatched pair at worst, which the check rejects.
+// Whether the word at an address can be read whole is a matter of the address alone, so the entry
+// keeps it with the address (kAtPageEnd): a send finds a known literal with one compare of the
+// address and one of the word.
 struct LiteralEntry {
-  std::atomic<const char*> text{nullptr};
-  std::atomic<const Spelling*> spelling{nullptr};
+  std::atomic<std::uintptr_t> text{0};  // the address, kAtPageEnd where its word may cross a page
+  std::atomic<const Spelling*> spelling{nullptr};  // stored before text, which publishes it
 };
+constexpr std::uintptr_t kAtPageEnd = std::uintptr_t{1} << 63;
 constexpr unsigned kLiteralBits = 9;
 LiteralEntry literals[1u << kLiteralBits];
 
@@ -149,20 +154,25 @@ LiteralEntry& literalEntry(const char* text) noexcept {
   return literals[(h * 0x9E3779B97F4A7C15ull) >> (64 - kLiteralBits)];
 }
 
+// Whether the word at text can be read without touching the page after it.
+bool wordReadable(const char* text) noexcept {
+  return (reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 8;
+}
+
 // Whether the C string has exactly the spelling's bytes. Byte by byte it stops at the first
 // difference, so it never reads past the C string's end; the first word is compared at once where
 // the eight bytes lie in one page, which a read cannot fault on even past the string's end (the
 // bytes beyond it are masked off or differ from the spelling's). The address sanitizer would
 // report that read, so it is not instrumented.
 __attribute__((no_sanitize("address"))) bool spells(const char* text,
-                                                      const Spelling& known) noexcept {
+                                                    const Spelling& known) noexcept {
   const std::string& bytes = known.text;
   std::size_t from = 0;
-  if ((reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 8) {
+  if (wordReadable(text)) {
     std::uint64_t word;
     std::memcpy(&word, text, 8);
     if ((word & known.headMask) != known.head) return false;
-    if (bytes.size() < 8) return true;  // the zero was among the bytes compared
+    if (known.whole) return true;  // the zero was among the bytes compared
     from = 8;
   }
   for (std::size_t i = from; i < bytes.size(); ++i) {
@@ -191,24 +201,34 @@ Symbol::Symbol(std::string_view name) : rep_(intern(name)), id_(rep_->id) {}
 
 namespace {
 
-// A C string the cache does not know yet: enters it, so that the next send from that call site
-// finds it.
-[[gnu::noinline]] const Spelling* learn(LiteralEntry& e, const char* name) {
+// A C string the fast path did not find: a long name, one at a page's end, or one the cache does
+// not know yet, which it enters so that the next send from that call site finds it.
+[[gnu::noinline]] const Spelling* spellingOtherwise(LiteralEntry& e, const char* name) {
+  const auto at = reinterpret_cast<std::uintptr_t>(name);
+  if ((e.text.load(std::memory_order_acquire) & ~kAtPageEnd) == at) {
+    const Spelling* known = e.spelling.load(std::memory_order_relaxed);
+    if (spells(name, *known)) return known;
+  }
   const Spelling* known = spelling(name);
-  e.text.store(name, std::memory_order_relaxed);
-  e.spelling.store(known, std::memory_order_release);
+  e.spelling.store(known, std::memory_order_relaxed);
+  e.text.store(wordReadable(name) ? at : at | kAtPageEnd, std::memory_order_release);
   return known;
 }
 
 }  // namespace
 
-Symbol Symbol::ofCString(const char* name) {
+// The spelling seen after the address is the one stored with it or a later writer's, which the
+// word rejects unless it spells the same name.
+__attribute__((no_sanitize("address"))) Symbol Symbol::ofCString(const char* name) {
   LiteralEntry& e = literalEntry(name);
-  const Spelling* known = e.spelling.load(std::memory_order_acquire);
-  if (!known || e.text.load(std::memory_order_relaxed) != name || !spells(name, *known))
-      [[unlikely]] {
-    known = learn(e, name);
+  if (e.text.load(std::memory_order_acquire) == reinterpret_cast<std::uintptr_t>(name)) {
+    const Spelling* known = e.spelling.load(std::memory_order_relaxed);
+    std::uint64_t word;
+    std::memcpy(&word, name, 8);  // readable: the address says so (see spells)
+    if ((word & known->headMask) == known->head && known->whole) [[likely]]
+      return Symbol(known->rep, known->id);
   }
+  const Spelling* known = spellingOtherwise(e, name);
   return Symbol(known->rep, known->id);
 }
 
