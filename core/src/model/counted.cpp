@@ -94,8 +94,10 @@ ObjectRep* ObjectRep::make(const ClassRep* c, bool classObject, std::size_t stat
     assert(c->nativeAt >= size && c->nativeAt % native->align == 0);
     size = c->nativeAt + native->size + stateRoom;
   }
-  std::uint16_t inChunk;
-  void* mem = allocate(size, inChunk, native ? native->align : alignof(ObjectRep));
+  std::uint16_t inChunk = 0;
+  // A class's own object lives for the process: it never holds a document's chunk.
+  void* mem = classObject ? heap::allocate(size)
+                          : allocate(size, inChunk, native ? native->align : alignof(ObjectRep));
   auto* rep = placedAt(startsWithHeader(new (mem) ObjectRep(c)), inChunk);
   std::uninitialized_default_construct_n(rep->slots(), slotCount);
   if (native) {
