@@ -74,6 +74,17 @@ TEST(Arena, SmallDocumentsAndLargeValuesAreLeftToTheHeap) {
   EXPECT_EQ(Arena::liveChunks(), before);
 }
 
+// A class defined while a document is read (its first container, say) lives for the process: its
+// object never holds one of the document's chunks.
+TEST(Arena, AClassDefinedMeanwhileHoldsNoChunk) {
+  const std::size_t before = Arena::liveChunks();
+  {
+    Arena arena(1 << 20);
+    core::defineClass("ArenaTestClass", [](core::ClassBuilder& c) { c.var("x"); });
+  }
+  EXPECT_EQ(Arena::liveChunks(), before);
+}
+
 // The inner arena's values go to its chunks, and the outer one places again once it ends; a
 // reading inside a reading does this.
 TEST(Arena, NestedArenasKeepTheirOwnChunks) {
