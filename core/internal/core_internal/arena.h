@@ -6,7 +6,8 @@
 // representations of arrays, objects and strings its thread makes lie one after the other in
 // chunks of the arena's, each at its exact size; a chunk is freed when the last representation in
 // it goes, on whatever thread. What a program keeps of a document keeps the chunks it lies in, so
-// a value that outlives the rest of its document holds at most one chunk (kMaxChunk bytes).
+// a value that outlives the rest of its document holds at most one chunk (kMaxChunk bytes), a
+// small part of a document large enough for an arena (kWorthFrom).
 #pragma once
 
 #include <cstddef>
@@ -22,12 +23,13 @@ class CORE_API Arena {
   // of their own, which the heap serves without rounding much.
   static constexpr std::size_t kMaxChunk = 16 * 1024;
   static constexpr std::size_t kMaxPlaced = 2 * 1024;
-  // A document of fewer bytes is left to the heap: its first chunk would be mostly empty.
-  static constexpr std::size_t kWorthFrom = 1024;
+  // A document of fewer bytes is left to the heap: what the arena saves there is little, and a
+  // value a program keeps of it would keep a chunk many times its own size.
+  static constexpr std::size_t kWorthFrom = 64 * 1024;
 
   // Places this thread's representations from now on, until the arena ends or another one
-  // starts; expectedBytes (the length of the text read, say) sizes the chunks, so that a
-  // document of a few KiB does not end with a chunk of 16 KiB mostly empty.
+  // starts; expectedBytes (the length of the text read, say) decides whether it places at all
+  // and sizes the chunks.
   explicit Arena(std::size_t expectedBytes) noexcept;
   // Stops placing; the thread places where it did before. The chunks stay while their
   // representations live.

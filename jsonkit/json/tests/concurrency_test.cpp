@@ -13,6 +13,7 @@
 
 #include <rigprobe/core/core.h>
 #include <rigprobe/jsonkit/json.h>
+#include "core_internal/arena.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST(JsonConcurrency, ThreadsReadAtOnce) {
 // stay whole there while the rest is dropped, changed and dropped in turn. Read as valid JSON, and
 // with a trailing comma, which only the token reader takes.
 TEST(JsonConcurrency, PartsOfADocumentLiveOnOtherThreads) {
-  constexpr int kItems = 400;
+  constexpr int kItems = 1200;  // 90 KB: large enough for the reader's arena
   constexpr int kThreads = 4;
   std::vector<std::string> items;
   std::string text = "[";
@@ -190,8 +191,10 @@ TEST(JsonConcurrency, PartsOfADocumentLiveOnOtherThreads) {
     text += (i ? "," : "") + items.back();
   }
   for (const std::string& read : {text + "]", text + ",]"}) {
+    const std::size_t chunksBefore = core::heap::Arena::liveChunks();
     Value doc = jsonkit::JSON_UNSERIALIZE(Value(read));
     ASSERT_TRUE(doc.isArray());
+    EXPECT_GT(core::heap::Arena::liveChunks(), chunksBefore);  // the document lies in chunks
     ASSERT_EQ(doc.array().size(), static_cast<std::size_t>(kItems));
     std::vector<std::vector<Value>> shares(kThreads);
     for (int i = 0; i < kItems; ++i) shares[i % kThreads].push_back(doc.array()[i + 1]);
@@ -215,6 +218,7 @@ TEST(JsonConcurrency, PartsOfADocumentLiveOnOtherThreads) {
     doc = Value();
     for (auto& th : threads) th.join();
     EXPECT_EQ(wrong.load(), 0) << read.substr(read.size() - 3);
+    EXPECT_EQ(core::heap::Arena::liveChunks(), chunksBefore) << read.substr(read.size() - 3);
   }
 }
 
