@@ -28,6 +28,12 @@ Array rows(int n) {
   return Array(std::move(made));
 }
 
+// The rows of a document as a reader makes them: in an arena, which ends before they do.
+Array readRows(int n) {
+  Arena arena(1 << 20);
+  return rows(n);
+}
+
 void expectRow(const Value& row, int i) {
   ASSERT_TRUE(row.isArray());
   const Array r = row.array();
@@ -41,11 +47,7 @@ TEST(Arena, ValuesOutliveTheArenaAndTheLastOneTakesItsChunk) {
   const std::size_t before = Arena::liveChunks();
   Value kept;
   {
-    Array doc;
-    {
-      Arena arena(1 << 20);
-      doc = rows(3000);
-    }
+    const Array doc = readRows(3000);
     EXPECT_GT(Arena::liveChunks(), before + 10);  // 3000 rows do not fit a few chunks
     kept = doc[1234];
     Array more = rows(10);  // made after the arena: the heap's, and intact
@@ -85,8 +87,8 @@ TEST(Arena, AClassDefinedMeanwhileHoldsNoChunk) {
   EXPECT_EQ(Arena::liveChunks(), before);
 }
 
-// The inner arena's values go to its chunks, and the outer one places again once it ends; a
-// reading inside a reading does this.
+// The inner arena's values go to chunks of its own, and the outer one places again once it
+// ends; a reading inside a reading does this.
 TEST(Arena, NestedArenasKeepTheirOwnChunks) {
   const std::size_t before = Arena::liveChunks();
   Array outer;
@@ -94,15 +96,16 @@ TEST(Arena, NestedArenasKeepTheirOwnChunks) {
   {
     Arena a(1 << 20);
     outer = rows(100);
-    {
-      Arena b(1 << 20);
-      inner = rows(100);
-    }
-    outer.add(Value(rows(100)));
+    inner = readRows(100);
+    const std::size_t afterInner = Arena::liveChunks();
+    outer.add(Value(rows(2000)));
+    EXPECT_GT(Arena::liveChunks(), afterInner);  // the outer arena took chunks again
   }
+  const std::size_t both = Arena::liveChunks();
   inner = Array();
+  EXPECT_LT(Arena::liveChunks(), both);  // the inner values kept no chunk of the outer's
   for (int i = 1; i <= 100; ++i) expectRow(outer[i], i - 1);
-  expectRow(outer[101].array()[100], 99);
+  expectRow(outer[101].array()[2000], 1999);
   outer = Array();
   EXPECT_EQ(Arena::liveChunks(), before);
 }
@@ -124,8 +127,7 @@ TEST(ArenaConcurrency, ValuesDroppedOnOtherThreadsFreeTheirChunks) {
   constexpr int kThreads = 4;
   std::vector<std::vector<Value>> shares(kThreads);
   {
-    Arena arena(1 << 20);
-    const Array doc = rows(4000);
+    const Array doc = readRows(4000);
     for (int i = 0; i < 4000; ++i) shares[i % kThreads].push_back(doc[i + 1]);
   }
   std::vector<std::thread> threads;

@@ -163,11 +163,7 @@ class ArrayItems {
     if (from == 0 && !isInline()) {
       Value* start = storageStart();
       std::destroy_n(first_, to);  // released now
-      first_ += to;
-      size_ -= static_cast<std::uint32_t>(to);
-      room_ = (room_ | kGap) - static_cast<std::uint32_t>(to);
-      rememberStart(start);
-      if (size_ == 0) closeGap();  // moves nothing: the next elements start at the start
+      widenGap(start, to);
       return begin();
     }
     Value* out = std::move(begin() + to, end(), begin() + from);
@@ -183,11 +179,7 @@ class ArrayItems {
       return takeFrontInline();
     Value* start = storageStart();
     Value first(std::move(*first_));  // leaves NIL, which the start's address overwrites
-    ++first_;
-    --size_;
-    room_ = (room_ | kGap) - 1;
-    rememberStart(start);
-    if (size_ == 0) closeGap();
+    widenGap(start, 1);
     return first;
   }
 
@@ -274,6 +266,16 @@ class ArrayItems {
     if (n > room() + gap || gap < size_) return false;
     closeGap();
     return true;
+  }
+
+  // Counts the first n elements, already gone, to the gap before the others (storage of the
+  // array's own starts at start); with none left the gap closes, which moves nothing.
+  void widenGap(Value* start, size_type n) noexcept {
+    first_ += n;
+    size_ -= static_cast<std::uint32_t>(n);
+    room_ = (room_ | kGap) - static_cast<std::uint32_t>(n);
+    rememberStart(start);
+    if (size_ == 0) closeGap();
   }
 
   // Moves the elements down to the start of the storage.

@@ -159,19 +159,25 @@ bool wordReadable(const char* text) noexcept {
   return (reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 8;
 }
 
+// Whether the word at a C string (where wordReadable) holds the spelling's first bytes, and its
+// zero where the spelling is whole. The word lies in one page, so the read cannot fault even past
+// the string's end (the bytes beyond it are masked off or differ from the spelling's); the address
+// sanitizer would report it, so it is not instrumented.
+__attribute__((no_sanitize("address"))) bool headSpells(const char* text,
+                                                        const Spelling& known) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  return (word & known.headMask) == known.head;
+}
+
 // Whether the C string has exactly the spelling's bytes. Byte by byte it stops at the first
 // difference, so it never reads past the C string's end; the first word is compared at once where
-// the eight bytes lie in one page, which a read cannot fault on even past the string's end (the
-// bytes beyond it are masked off or differ from the spelling's). The address sanitizer would
-// report that read, so it is not instrumented.
-__attribute__((no_sanitize("address"))) bool spells(const char* text,
-                                                    const Spelling& known) noexcept {
+// the eight bytes lie in one page.
+bool spells(const char* text, const Spelling& known) noexcept {
   const std::string& bytes = known.text;
   std::size_t from = 0;
   if (wordReadable(text)) {
-    std::uint64_t word;
-    std::memcpy(&word, text, 8);
-    if ((word & known.headMask) != known.head) return false;
+    if (!headSpells(text, known)) return false;
     if (known.whole) return true;  // the zero was among the bytes compared
     from = 8;
   }
@@ -219,13 +225,12 @@ namespace {
 
 // The spelling seen after the address is the one stored with it or a later writer's, which the
 // word rejects unless it spells the same name.
-__attribute__((no_sanitize("address"))) Symbol Symbol::ofCString(const char* name) {
+Symbol Symbol::ofCString(const char* name) {
   LiteralEntry& e = literalEntry(name);
   if (e.text.load(std::memory_order_acquire) == reinterpret_cast<std::uintptr_t>(name)) {
     const Spelling* known = e.spelling.load(std::memory_order_relaxed);
-    std::uint64_t word;
-    std::memcpy(&word, name, 8);  // readable: the address says so (see spells)
-    if ((word & known->headMask) == known->head && known->whole) [[likely]]
+    // The word is readable: the address says so.
+    if (known->whole && headSpells(name, *known)) [[likely]]
       return Symbol(known->rep, known->id);
   }
   const Spelling* known = spellingOtherwise(e, name);

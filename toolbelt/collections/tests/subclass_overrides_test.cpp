@@ -135,6 +135,25 @@ TEST(ArrayQueueSubclass, MethodsReachTheOverrides) {
              return Array{q.send("get"), q.send("empty")};
            },
            "{7, .F.}"},
+          // put and get reach the queue through the property, also past the array's first room.
+          {"aQueue (a property of the subclass)",
+           [](ClassBuilder& b) {
+             b.var("kept");
+             b.property(
+                 "aQueue",
+                 [](ObjectView self, Args& a) {
+                   if (a.count() == 0) return self.get("kept");
+                   self.set("kept", a[1]);
+                   return a[1];
+                 },
+                 true, Vis::Protected);
+           },
+           "put(1) to put(5), get(), get(), kept",
+           [](const Value& q) {
+             for (int i = 1; i <= 5; ++i) q.send("put", i);
+             return Array{q.send("get"), q.send("get"), q.get("kept")};
+           },
+           "{1, 2, {3, 4, 5}}"},
           // init reaches the zvObj part's init, never the subclass's init again.
           {"init (calling ArrayQueue's)",
            [](ClassBuilder& b) {
